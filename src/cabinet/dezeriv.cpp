@@ -1,0 +1,319 @@
+#include "cabinet/dezeriv.h"
+#include "cabinet/layout.h"
+#include "toolkit/units.h"
+
+#include <QIcon>
+
+// The compiled-in pictures and sounds (a static library's resources must be
+// registered by hand, outside any namespace).
+static void initAssets()
+{
+    Q_INIT_RESOURCE(slotassets);
+}
+
+namespace cabinet {
+
+namespace {
+
+QString keyOf(const char* name, int index)
+{
+    return index ? QStringLiteral("%1(%2)").arg(name).arg(index) : QString::fromLatin1(name);
+}
+
+template <class T>
+T* must(const QHash<QString, QWidget*>& map, const QString& key)
+{
+    return qobject_cast<T*>(map.value(key));
+}
+
+void applyFont(QWidget* w, const FontSpec& f)
+{
+    if (f.family)
+        w->setFont(tk::designFont(QString::fromLatin1(f.family), f.points, f.bold, f.italic));
+}
+
+} // namespace
+
+dezeriv::dezeriv(const platform::Services& services, QWidget* parent)
+    : tk::Form(kClientWidth, kClientHeight, parent), svc(services)
+{
+    initAssets();
+    tk::setClock(svc.clock);
+    setObjectName("dezeriv");
+    setCaption(kDesignCaption);
+    setWindowIcon(QIcon(tk::resourcePicture("icon")));
+    setFont(tk::designFont("Comic Sans MS", 8.25, true));
+    // Fixed single border, no maximize button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+
+    // The background picture at the top-left, white beyond it; the window's
+    // own scale for the segments drawn on it.
+    client()->setBackColor(Qt::white);
+    client()->setPicture(tk::resourcePicture("background"));
+    client()->setScale(tk::kWindowScaleX, tk::kWindowScaleY);
+
+    buildControls();
+    KeyPreview = true;
+    wireEvents();
+}
+
+dezeriv::~dezeriv() = default;
+
+void dezeriv::buildControls()
+{
+    QHash<QString, QWidget*> containers;
+    QHash<QString, tk::Line*> lines;
+    auto containerOf = [&](const ControlSpec& s) -> QWidget* {
+        return s.container ? containers.value(QString::fromLatin1(s.container)) : client();
+    };
+
+    // Controls are made in table order (containers before what they hold);
+    // then windowed controls are raised above the images, labels and lines of
+    // their container, keeping their table order among themselves.
+    const auto& table = mainWindowLayout();
+    auto isWindowed = [](const ControlSpec& s) {
+        return s.kind == Kind::PictureBox || s.kind == Kind::PictureControl || s.kind == Kind::CommandButton
+            || s.kind == Kind::Panel;
+    };
+    {
+        for (const ControlSpec& s : table) {
+            const QString key = keyOf(s.name, s.index);
+            if (controlsByName.contains(key) || lines.contains(key))
+                continue;
+            QWidget* parent = containerOf(s);
+            if (!parent)
+                continue;
+            QWidget* made = nullptr;
+            switch (s.kind) {
+            case Kind::Line: {
+                auto* l = new tk::Line(client());
+                l->setObjectName(key);
+                l->setBorderWidth(10);
+                l->setInsideSolid(s.flags & InsideSolid);
+                l->setVisible(!(s.flags & Hidden));
+                Lineflash.set(s.index, l);
+                lines.insert(key, l);
+                break;
+            }
+            case Kind::Label: {
+                auto* l = new tk::Label(parent);
+                applyFont(l, s.font);
+                if (s.foreColor != kDefaultColor)
+                    l->setForeColor(tk::bgr(s.foreColor));
+                l->setGeometryTwips(s.left, s.top, s.width, s.height);
+                l->setCentred(s.flags & Centred);
+                l->setCaption(QString::fromUtf8(s.text ? s.text : ""));
+                l->setAutoSize(s.flags & AutoSize);
+                made = l;
+                break;
+            }
+            case Kind::Image: {
+                auto* im = new tk::Image(parent);
+                im->setGeometryTwips(s.left, s.top, s.width, s.height);
+                im->setStretch(s.flags & Stretch);
+                im->setSingleBorder(s.flags & SingleBorder);
+                if (s.picture)
+                    im->setPicture(tk::resourcePicture(QString::fromLatin1(s.picture)));
+                made = im;
+                break;
+            }
+            case Kind::PictureBox:
+            case Kind::PictureControl: {
+                auto* pb = new tk::PictureBox(parent);
+                pb->setGeometryTwips(s.left, s.top, s.width, s.height);
+                if (s.backColor != kDefaultColor)
+                    pb->setBackColor(tk::bgr(s.backColor));
+                if (s.flags & Border3D)
+                    pb->setBorder(tk::Surface::Inset3D);
+                else if (s.flags & FlatBorder)
+                    pb->setBorder(tk::Surface::NoBorder);
+                pb->setAutoSize(s.flags & AutoSize);
+                if (s.kind == Kind::PictureControl)
+                    pb->setAttribute(Qt::WA_TranslucentBackground), pb->setBackColor(Qt::transparent);
+                if (s.picture)
+                    pb->setPicture(tk::resourcePicture(QString::fromLatin1(s.picture)));
+                containers.insert(key, pb);
+                made = pb;
+                break;
+            }
+            case Kind::CommandButton: {
+                auto* b = new tk::CommandButton(parent);
+                b->setGeometryTwips(s.left, s.top, s.width, s.height);
+                applyFont(b, s.font);
+                if (s.foreColor != kDefaultColor)
+                    b->setForeColor(tk::bgr(s.foreColor));
+                if (s.picture)
+                    b->setPicture(tk::resourcePicture(QString::fromLatin1(s.picture)));
+                made = b;
+                break;
+            }
+            case Kind::Panel: {
+                auto* p = new tk::Panel(parent);
+                p->setGeometryTwips(s.left, s.top, s.width, s.height);
+                applyFont(p, s.font);
+                p->setColors(tk::bgr(s.backColor), tk::bgr(s.foreColor));
+                p->setCaption(QString::fromUtf8(s.text ? s.text : ""));
+                made = p;
+                break;
+            }
+            }
+            if (!made)
+                continue;
+            made->setObjectName(key);
+            if (s.tip)
+                made->setToolTip(QString::fromUtf8(s.tip));
+            if (s.flags & Disabled)
+                made->setEnabled(false);
+            if (s.flags & Hidden)
+                made->hide();
+            controlsByName.insert(key, made);
+        }
+        for (const ControlSpec& s : table)
+            if (isWindowed(s))
+                if (QWidget* w = controlsByName.value(keyOf(s.name, s.index)))
+                    w->raise();
+    }
+
+    const auto& m = controlsByName;
+    PANELBANK = must<tk::Label>(m, "PANELBANK");
+    Lblcredit = must<tk::Label>(m, "Lblcredit");
+    LABWIN = must<tk::Label>(m, "LABWIN");
+    lblwin = must<tk::Label>(m, "lblwin");
+    lbllast = must<tk::Label>(m, "lbllast");
+    Lblcurrentwin = must<tk::Label>(m, "Lblcurrentwin");
+    lblgrand = must<tk::Label>(m, "lblgrand");
+    lblmajor = must<tk::Label>(m, "lblmajor");
+    lblminor = must<tk::Label>(m, "lblminor");
+    spinsleft = must<tk::Label>(m, "spinsleft");
+    LABLASTBET = must<tk::PictureBox>(m, "LABLASTBET");
+    LABTHISWIN = must<tk::PictureBox>(m, "LABTHISWIN");
+    Image2 = must<tk::Image>(m, "Image2");
+    btnopenmenu = must<tk::Image>(m, "btnopenmenu");
+    menupic = must<tk::PictureBox>(m, "menupic");
+    about = must<tk::CommandButton>(m, "about");
+    mnuviewpaytable = must<tk::CommandButton>(m, "mnuviewpaytable");
+    viewpaylines = must<tk::CommandButton>(m, "viewpaylines");
+    xit = must<tk::CommandButton>(m, "xit");
+    Picture1 = must<tk::PictureBox>(m, "Picture1");
+    Picture2 = must<tk::PictureBox>(m, "Picture2");
+    Picture3 = must<tk::PictureBox>(m, "Picture3");
+    Picture4 = must<tk::PictureBox>(m, "Picture4");
+    Picture5 = must<tk::PictureBox>(m, "Picture5");
+    reel1 = must<tk::Image>(m, "reel1");
+    reel2 = must<tk::Image>(m, "reel2");
+    reel3 = must<tk::Image>(m, "reel3");
+    reel4 = must<tk::Image>(m, "reel4");
+    reel5 = must<tk::Image>(m, "reel5");
+    for (int i = 1; i <= 15; ++i)
+        flasher.set(i, must<tk::PictureBox>(m, keyOf("flasher", i)));
+    for (int i = 1; i <= 26; ++i)
+        lin.set(i, must<tk::Image>(m, keyOf("lin", i)));
+    panfreespin = must<tk::PictureBox>(m, "panfreespin");
+    for (int i = 1; i <= 5; ++i)
+        payline.set(i, must<tk::Image>(m, keyOf("payline", i)));
+    autoplayon = must<tk::Image>(m, "autoplayon");
+    autoplayoff = must<tk::Image>(m, "autoplayoff");
+    btnoptions = must<tk::Image>(m, "btnoptions");
+    doublebutton = must<tk::Image>(m, "doublebutton");
+    for (int i = 1; i <= 6; ++i) {
+        pplay.set(i, must<tk::Image>(m, keyOf("pplay", i)));
+        play.set(i, must<tk::CommandButton>(m, keyOf("play", i)));
+    }
+    coinsin = must<tk::Image>(m, "coinsin");
+    notes = must<tk::Image>(m, "notes");
+    dollar1 = must<tk::PictureBox>(m, "dollar1");
+    halfcoin1 = must<tk::PictureBox>(m, "halfcoin1");
+    pannomoney = must<tk::Panel>(m, "pannomoney");
+    pandouble = must<tk::PictureBox>(m, "pandouble");
+    risklab = must<tk::Label>(m, "risklab");
+    lblsuit = must<tk::Label>(m, "lblsuit");
+    lblblackred = must<tk::Label>(m, "lblblackred");
+    Lblpasthistory = must<tk::Label>(m, "Lblpasthistory");
+    piccardholder = must<tk::Image>(m, "piccardholder");
+    for (int i = 1; i <= 4; ++i)
+        suitbet.set(i, must<tk::CommandButton>(m, keyOf("suitbet", i)));
+    betred = must<tk::CommandButton>(m, "betred");
+    cancelbet = must<tk::CommandButton>(m, "cancelbet");
+    betblack = must<tk::CommandButton>(m, "betblack");
+    for (int i = 1; i <= 5; ++i)
+        historypic.set(i, must<tk::CommandButton>(m, keyOf("historypic", i)));
+    gamblewin = must<tk::Image>(m, "gamblewin");
+    gamblelose = must<tk::Image>(m, "gamblelose");
+    ctlfrees1 = must<tk::PictureBox>(m, "ctlfrees1");
+    ctrlfreesleft1 = must<tk::PictureBox>(m, "ctrlfreesleft1");
+    freespinscompleted1 = must<tk::PictureBox>(m, "freespinscompleted1");
+    takewin = must<tk::CommandButton>(m, "takewin");
+    Btnreturn2game = must<tk::CommandButton>(m, "Btnreturn2game");
+    jackpotframe = must<tk::PictureBox>(m, "jackpotframe");
+    lbljackpotwon = must<tk::Label>(m, "lbljackpotwon");
+    jackpotpicture = must<tk::Image>(m, "jackpotpicture");
+    jackpotball11 = must<tk::PictureBox>(m, "jackpotball11");
+    jackpotball21 = must<tk::PictureBox>(m, "jackpotball21");
+    jackpotball31 = must<tk::PictureBox>(m, "jackpotball31");
+
+    // Picture lists.
+    linepics.load("linepics", 50);
+    ImageList1.load("ImageList1", 18);
+    ImageList2.load("ImageList2", 6);
+    morphing.load("morphing", 9);
+    jackpotwin.load("jackpotwin", 12);
+    imagelistcards.load("imagelistcards", 24);
+
+    // Timers.
+    for (const TimerSpec& t : mainWindowTimers()) {
+        auto* timer = new tk::Timer(this, t.interval, t.enabled);
+        timer->setObjectName(QString::fromLatin1(t.name));
+        timersByName.insert(QString::fromLatin1(t.name), timer);
+    }
+    tmrshowbuttons = timersByName.value("tmrshowbuttons");
+    tmrcoins = timersByName.value("tmrcoins");
+    tmrtick = timersByName.value("tmrtick");
+    tmrautospin = timersByName.value("tmrautospin");
+    Timerwincounter = timersByName.value("Timerwincounter");
+    Timerrespin = timersByName.value("Timerrespin");
+    Timer4 = timersByName.value("Timer4");
+    tmrlineflash = timersByName.value("tmrlineflash");
+    Timerscatters = timersByName.value("Timerscatters");
+    tmrfrees = timersByName.value("tmrfrees");
+    tmrbell = timersByName.value("tmrbell");
+    tmrdecidejackpot = timersByName.value("tmrdecidejackpot");
+    tmrshowjackpot = timersByName.value("tmrshowjackpot");
+}
+
+tk::PictureBox* dezeriv::reelwindow(int reel) const
+{
+    switch (reel) {
+    case 1: return Picture1;
+    case 2: return Picture2;
+    case 3: return Picture3;
+    case 4: return Picture4;
+    case 5: return Picture5;
+    default: return nullptr;
+    }
+}
+
+tk::Image* dezeriv::reelstrip(int reel) const
+{
+    switch (reel) {
+    case 1: return reel1;
+    case 2: return reel2;
+    case 3: return reel3;
+    case 4: return reel4;
+    case 5: return reel5;
+    default: return nullptr;
+    }
+}
+
+void dezeriv::wireEvents()
+{
+    wireCabinet();
+    wireReels();
+    wireWinDisplay();
+    wireFeatures();
+}
+
+} // namespace cabinet

@@ -1,0 +1,221 @@
+#pragma once
+// The main window `dezeriv`: the cabinet. It owns the controls, the thirteen
+// timers, the sound bank and the machine state (program-wide and window-level
+// variables, inherited so handlers read like the machine's own design).
+// Each subsystem defines its handlers in its own folder:
+//   cabinet/     start-up, player record, sound bank, shutdown, spin request,
+//                autoplay and clock tick, credit insertion, lines, menu
+//   reels/       draw chain, settlement, reel animation
+//   windisplay/  line flash, wild animation, win counter, payline viewer
+//   features/    gamble, free-spin series, jackpot wheel
+#include "cabinet/machinestate.h"
+#include "cabinet/soundbank.h"
+#include "platform/services.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+#include "toolkit/runtime.h"
+
+#include <QHash>
+#include <array>
+
+namespace windows { class aboutvantros; class vantrospays; class vantrosoptions; }
+
+namespace cabinet {
+
+class dezeriv : public tk::Form, public ProgramState, public WindowState {
+    Q_OBJECT
+public:
+    explicit dezeriv(const platform::Services& services, QWidget* parent = nullptr);
+    ~dezeriv() override;
+
+    // Loads the window: builds nothing more, runs the start-up handler.
+    void load() { Form_Load(); }
+
+    const platform::Services& services() const { return svc; }
+
+    // A control of the layout by its name ("PANELBANK", "lin(3)").
+    QWidget* control(const QString& name) const { return controlsByName.value(name); }
+    tk::Line* line(int index) const { return Lineflash(index); }
+    tk::Timer* timer(const QString& name) const { return timersByName.value(name); }
+    const QHash<QString, tk::Timer*>& timers() const { return timersByName; }
+
+    // ---- sound bank ----
+    std::array<platform::SoundImage, kSoundCount + 1> soundbank;   // [1..27]
+    // Plays a sound of the bank while sounds are on (soundonoff = -1).
+    void playsound(Sound s, int flags = platform::SoundOnce);
+    // Plays whatever soundonoff holds (the exit's click).
+    void playsoundAlways(Sound s, int flags = platform::SoundOnce);
+    // Ends the playing sound, whatever soundonoff holds.
+    void stopsound();
+    void loadsoundbank();
+
+    // ---- money and digits ----
+    static QString money(int32_t cents);     // "$ " and dollars, shortest form
+    static QString digits(int32_t value);    // plain decimal digits
+
+    // ---- player record ----
+    int slotnumber() const;                  // 1..6 from playerslot, 0 when none
+    void loadplayer(int slot);
+    void saveplayer(bool withName = true);
+    void writemeters();                      // credit and jackpot meters
+
+    // ---- start-up and shutdown ----
+    void Form_Load();
+    void Form_QueryUnload(int16_t& cancel, int unloadMode);
+    void Image2_Click();
+    void xit_Click();
+    void quitgame();
+    // Money outside `bank` at the moment of an exit is credited before the
+    // record is written: the gamble stake at risk, a free-spin total not yet
+    // collected, a wheel prize already decided but not yet paid.
+    void creditpendingmoney();
+    bool exiting() const { return quitting; }
+    // Pays a wheel prize whose ball has stopped (the prize show's payment).
+    void paywheelprize();
+    // Counts in at once the coins of an insertion still running.
+    void finishcoins();
+
+signals:
+    // The exit routine has run: the program ends.
+    void ended();
+
+public:
+
+    // ---- spin request, keys, autoplay, clock tick ----
+    void play_Click(int index);
+    void pplay_MouseDown(int index, int button, int shift, int x, int y);
+    void pplay_MouseUp(int index, int button, int shift, int x, int y);
+    void Form_KeyPress(int16_t& keyascii);
+    void autoplayon_MouseDown(int button, int shift, int x, int y);
+    void autoplayon_MouseUp(int button, int shift, int x, int y);
+    void autoplayoff_MouseDown(int button, int shift, int x, int y);
+    void autoplayoff_MouseUp(int button, int shift, int x, int y);
+    void tmrautospin_Timer();
+    void tmrtick_Timer();
+    bool spinning = false;    // a spin request is running its settlement
+
+    // ---- credit insertion and lines ----
+    void coinsin_MouseDown(int button, int shift, int x, int y);
+    void coinsin_MouseUp(int button, int shift, int x, int y);
+    void notes_MouseDown(int button, int shift, int x, int y);
+    void notes_MouseUp(int button, int shift, int x, int y);
+    void tmrcoins_Timer();
+    void payline_MouseDown(int index, int button, int shift, int x, int y);
+    void payline_MouseUp(int index, int button, int shift, int x, int y);
+
+    // ---- menu, dialogs, button images ----
+    void btnopenmenu_MouseMove(int button, int shift, int x, int y);
+    void Form_MouseMove(int button, int shift, int x, int y);
+    void about_Click();
+    void mnuviewpaytable_Click();
+    void btnoptions_MouseDown(int button, int shift, int x, int y);
+    void btnoptions_MouseUp(int button, int shift, int x, int y);
+    void tmrshowbuttons_Timer();
+
+    // ---- reel engine ----
+    void drawreel1();
+    void drawreel2();
+    void drawreel3();
+    void drawreel4();
+    void drawreel5();
+    void settlespin();
+    void spinreels();
+
+    // ---- win display and payline viewer ----
+    void tmrlineflash_Timer();
+    void Timer4_Timer();
+    void Timerwincounter_Timer();
+    void viewpaylines_Click();
+    void lin_MouseMove(int index, int button, int shift, int x, int y);
+    void Btnreturn2game_Click();
+    void drawpayline(int line, int segments = 6);
+
+    // ---- bonus features ----
+    void doublebutton_MouseDown(int button, int shift, int x, int y);
+    void doublebutton_MouseUp(int button, int shift, int x, int y);
+    void betred_Click();
+    void betblack_Click();
+    void suitbet_Click(int index);
+    void cancelbet_Click();
+    void Timerscatters_Timer();
+    void tmrfrees_Timer();
+    void Timerrespin_Timer();
+    void takewin_Click();
+    void tmrbell_Timer();
+    void tmrdecidejackpot_Timer();
+    void tmrshowjackpot_Timer();
+
+    // ---- controls (see cabinet/layout.cpp) ----
+    tk::Label *PANELBANK, *Lblcredit, *LABWIN, *lblwin, *lbllast, *Lblcurrentwin;
+    tk::Label *lblgrand, *lblmajor, *lblminor, *spinsleft;
+    tk::PictureBox *LABLASTBET, *LABTHISWIN;
+    tk::Image *Image2, *btnopenmenu;
+    tk::PictureBox* menupic;
+    tk::CommandButton *about, *mnuviewpaytable, *viewpaylines, *xit;
+    tk::PictureBox *Picture1, *Picture2, *Picture3, *Picture4, *Picture5;
+    tk::Image *reel1, *reel2, *reel3, *reel4, *reel5;
+    tk::ControlArray<tk::PictureBox> flasher{1, 15};
+    tk::ControlArray<tk::Image> lin{1, 26};
+    tk::ControlArray<tk::Line> Lineflash{1, 6};
+    tk::PictureBox* panfreespin;
+    tk::ControlArray<tk::Image> payline{1, 5};
+    tk::Image *autoplayon, *autoplayoff, *btnoptions, *doublebutton;
+    tk::ControlArray<tk::Image> pplay{1, 6};
+    tk::Image *coinsin, *notes;
+    tk::PictureBox *dollar1, *halfcoin1;
+    tk::ControlArray<tk::CommandButton> play{1, 6};
+    tk::Panel* pannomoney;
+    tk::PictureBox* pandouble;
+    tk::Label *risklab, *lblsuit, *lblblackred, *Lblpasthistory;
+    tk::Image* piccardholder;
+    tk::ControlArray<tk::CommandButton> suitbet{1, 4};
+    tk::CommandButton *betred, *cancelbet, *betblack;
+    tk::ControlArray<tk::CommandButton> historypic{1, 5};
+    tk::Image *gamblewin, *gamblelose;
+    tk::PictureBox *ctlfrees1, *ctrlfreesleft1, *freespinscompleted1;
+    tk::CommandButton* takewin;
+    tk::CommandButton* Btnreturn2game;
+    tk::PictureBox* jackpotframe;
+    tk::Label* lbljackpotwon;
+    tk::Image* jackpotpicture;
+    tk::PictureBox *jackpotball11, *jackpotball21, *jackpotball31;
+
+    // The reel windows and strips by reel 1..5.
+    tk::PictureBox* reelwindow(int reel) const;
+    tk::Image* reelstrip(int reel) const;
+
+    // ---- picture lists ----
+    tk::ImageList linepics, ImageList1, ImageList2, morphing, jackpotwin, imagelistcards;
+
+    // ---- timers ----
+    tk::Timer *tmrshowbuttons, *tmrcoins, *tmrtick, *tmrautospin, *Timerwincounter, *Timerrespin, *Timer4,
+        *tmrlineflash, *Timerscatters, *tmrfrees, *tmrbell, *tmrdecidejackpot, *tmrshowjackpot;
+
+    // ---- values single handlers keep between their calls ----
+    int16_t coinsteps = 0;          // steps of the running coin insertion
+    int16_t autoplaynotice = 0;     // flag: the autoplay notice was shown
+    int16_t freescount = 0, freesblink = 0;   // the free-spin banner's blink
+    int16_t showjackpotticks = 0;   // ticks of the prize show
+
+    // ---- side windows (opened by the menu and OPTIONS) ----
+    windows::aboutvantros* aboutWindow = nullptr;
+    windows::vantrospays* paysWindow = nullptr;
+    windows::vantrosoptions* optionsWindow = nullptr;
+
+private:
+    void buildControls();
+    void wireEvents();
+    // Each subsystem connects its own controls' events.
+    void wireCabinet();
+    void wirePlayControls();
+    void wireReels();
+    void wireWinDisplay();
+    void wireFeatures();
+
+    platform::Services svc;
+    QHash<QString, QWidget*> controlsByName;
+    QHash<QString, tk::Timer*> timersByName;
+    bool quitting = false;
+};
+
+} // namespace cabinet

@@ -1,0 +1,79 @@
+#pragma once
+// The main window's design as data: every control with its kind, container,
+// position and size in twips, start state, caption or tooltip, picture and
+// font. The window builds its controls from this table.
+#include <QString>
+#include <vector>
+
+namespace cabinet {
+
+enum class Kind {
+    Label,          // transparent label
+    Image,          // picture button
+    PictureBox,     // container with a picture; clips its children
+    PictureControl, // a small window holding one still picture
+    CommandButton,  // 3D command button
+    Panel,          // 3D panel with a caption
+    Line            // segment on the window's surface
+};
+
+struct FontSpec {
+    const char* family = nullptr;   // nullptr: the window's font
+    double points = 0;
+    bool bold = false;
+    bool italic = false;
+};
+
+enum Flags : unsigned {
+    Hidden = 1u << 0,       // hidden at start
+    Disabled = 1u << 1,     // disabled at start
+    AutoSize = 1u << 2,     // label grows with its text / box takes its picture's size
+    Centred = 1u << 3,      // label text centred
+    Stretch = 1u << 4,      // image stretches its picture
+    Border3D = 1u << 5,     // picture box with a 3D border
+    FlatBorder = 1u << 6,   // picture box with a flat border
+    SingleBorder = 1u << 7, // image with a single border
+    InsideSolid = 1u << 8   // line drawn inside-solid
+};
+
+struct ControlSpec {
+    const char* name;        // control name
+    int index;               // index in its control array, 0 for a single control
+    Kind kind;
+    const char* container;   // nullptr: the window
+    int left, top, width, height;   // twips
+    unsigned flags;
+    const char* picture;     // resource picture name, nullptr for none
+    const char* text;        // caption (labels, panels) or nullptr
+    const char* tip;         // tooltip or nullptr
+    FontSpec font;
+    unsigned foreColor;      // &HBBGGRR, or kDefaultColor
+    unsigned backColor;      // &HBBGGRR, or kDefaultColor
+};
+
+constexpr unsigned kDefaultColor = 0xFFFFFFFFu;
+
+// The main window `dezeriv`: client area, caption and font.
+constexpr int kClientWidth = 12300;    // twips (820 pixels)
+constexpr int kClientHeight = 9030;    // twips (602 pixels)
+constexpr const char* kDesignCaption = "Slots_VeziZarovaz";
+
+const std::vector<ControlSpec>& mainWindowLayout();
+
+// Picture lists: name, count.
+struct ImageListSpec {
+    const char* name;
+    int count;
+    int width, height;   // pixels of a list picture
+};
+const std::vector<ImageListSpec>& mainWindowImageLists();
+
+// Timers: name, interval in ms, enabled at start.
+struct TimerSpec {
+    const char* name;
+    int interval;
+    bool enabled;
+};
+const std::vector<TimerSpec>& mainWindowTimers();
+
+} // namespace cabinet

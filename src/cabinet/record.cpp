@@ -1,0 +1,119 @@
+// The player-slot record in the settings store, and the money form of the
+// meters.
+#include "cabinet/dezeriv.h"
+#include "toolkit/checked.h"
+
+namespace cabinet {
+
+namespace {
+
+const QString kApp = QStringLiteral("darirarura");
+const QString kJackpotApp = QStringLiteral("davivuz");
+
+// Converts stored text to a whole number of the variable's width. Missing,
+// empty, non-numeric or out-of-range text fails: the variable keeps its value.
+template <class T>
+void readInto(T& var, const QString& text)
+{
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok, 10);
+    if (ok)
+        tk::assign(var, v);
+}
+
+} // namespace
+
+QString dezeriv::money(int32_t cents)
+{
+    // Dollars in their shortest decimal form, always with a point.
+    const long long v = cents;
+    const long long a = v < 0 ? -v : v;
+    QString s = QString::number(a / 100);
+    const int frac = static_cast<int>(a % 100);
+    if (frac != 0)
+        s += frac % 10 == 0 ? QStringLiteral(".%1").arg(frac / 10) : QStringLiteral(".%1").arg(frac, 2, 10, QChar('0'));
+    return QStringLiteral("$ ") + (v < 0 ? QStringLiteral("-") : QString()) + s;
+}
+
+QString dezeriv::digits(int32_t value)
+{
+    return QString::number(value);
+}
+
+int dezeriv::slotnumber() const
+{
+    static const char* const numbers[] = {"1", "2", "3", "4", "5", "6"};
+    for (int i = 0; i < 6; ++i)
+        if (playerslot == QLatin1String(numbers[i]))
+            return i + 1;
+    return 0;
+}
+
+void dezeriv::loadplayer(int slot)
+{
+    if (slot < 1 || slot > 6 || !svc.settings)
+        return;
+    const QString section = QStringLiteral("player%1").arg(slot);
+    auto rd = [&](const QString& app, const char* key) { return svc.settings->read(app, section, QLatin1String(key)); };
+    readInto(howmanyspins, rd(kApp, "howmanyspins"));
+    readInto(soundonoff, rd(kApp, "soundonoff"));
+    readInto(machinepay, rd(kApp, "machinepay"));
+    readInto(winroll, rd(kApp, "winroll"));
+    readInto(reelspeed, rd(kApp, "reelspeed"));
+    readInto(amountinvested, rd(kApp, "amountinvested"));
+    readInto(wager, rd(kApp, "wager"));
+    readInto(total, rd(kApp, "total"));
+    readInto(bank, rd(kApp, "bank"));
+    readInto(games, rd(kApp, "games"));
+    currentplayer = rd(kApp, "currentplayer");
+    readInto(grand, rd(kJackpotApp, "grand"));
+    readInto(major, rd(kJackpotApp, "major"));
+    readInto(minor, rd(kJackpotApp, "minor"));
+    readInto(grandwon, rd(kApp, "grandwon"));
+    readInto(majorwon, rd(kApp, "majorwon"));
+    readInto(minorwon, rd(kApp, "minorwon"));
+    readInto(jackpotbank, rd(kApp, "jackpotbank"));
+}
+
+void dezeriv::saveplayer(bool withName)
+{
+    // The section comes from a checked slot number only.
+    const int slot = slotnumber();
+    if (slot == 0 || !svc.settings)
+        return;
+    const QString section = QStringLiteral("player%1").arg(slot);
+    auto wr = [&](const QString& app, const char* key, const QString& value) {
+        svc.settings->write(app, section, QLatin1String(key), value);
+    };
+    auto n = [](long long v) { return QString::number(v); };
+    wr(kApp, "howmanyspins", n(howmanyspins));
+    wr(kApp, "soundonoff", n(soundonoff));
+    wr(kApp, "machinepay", n(machinepay));
+    wr(kApp, "winroll", n(winroll));
+    wr(kApp, "reelspeed", n(reelspeed));
+    wr(kApp, "amountinvested", n(amountinvested));
+    wr(kApp, "wager", n(wager));
+    wr(kApp, "total", n(total));
+    wr(kApp, "bank", n(bank));
+    wr(kApp, "games", n(games));
+    if (withName)
+        wr(kApp, "currentplayer", currentplayer);
+    wr(kApp, "grandwon", n(grandwon));
+    wr(kApp, "majorwon", n(majorwon));
+    wr(kApp, "minorwon", n(minorwon));
+    wr(kApp, "jackpotbank", n(jackpotbank));
+    wr(kJackpotApp, "grand", n(grand));
+    wr(kJackpotApp, "major", n(major));
+    wr(kJackpotApp, "minor", n(minor));
+}
+
+void dezeriv::writemeters()
+{
+    PANELBANK->setCaption(digits(bank));
+    Lblcredit->setCaption(money(bank));
+    lblgrand->setCaption(money(grand));
+    lblmajor->setCaption(money(major));
+    lblminor->setCaption(money(minor));
+}
+
+} // namespace cabinet

@@ -1,0 +1,60 @@
+// The one exit routine of the machine and its three entries.
+#include "cabinet/dezeriv.h"
+#include "toolkit/checked.h"
+
+#include <QApplication>
+
+namespace cabinet {
+
+void dezeriv::Form_QueryUnload(int16_t& cancel, int unloadMode)
+{
+    Q_UNUSED(cancel);
+    Q_UNUSED(unloadMode);
+    quitgame();
+}
+
+void dezeriv::Image2_Click() { quitgame(); }
+
+void dezeriv::xit_Click() { quitgame(); }
+
+void dezeriv::creditpendingmoney()
+{
+    // The gamble stake at risk goes back to the credit.
+    if (pandouble->isVisible() && gamblestake > 0) {
+        if (tk::add(bank, gamblestake))
+            gamblestake = 0;
+    }
+    // A free-spin total that was not collected yet.
+    if (freespinwin > 0 && (freespinmode != 0 || freespinsawarded > 0)) {
+        if (tk::add(bank, freespinwin))
+            freespinwin = 0;
+    }
+    // A wheel prize that is decided but not yet paid.
+    if (tmrshowjackpot->isEnabled() && wheelprize > 0)
+        paywheelprize();
+    // Coins of an insertion still being counted in.
+    if (tmrcoins->isEnabled())
+        finishcoins();
+}
+
+void dezeriv::quitgame()
+{
+    // Runs once: the close request that the unload raises finds it running.
+    if (quitting)
+        return;
+    quitting = true;
+
+    playsoundAlways(sndclick);
+    creditpendingmoney();
+    // Nothing may change the credit once the record is written.
+    for (tk::Timer* t : std::as_const(timersByName))
+        t->setEnabled(false);
+    saveplayer();
+    if (svc.display)
+        svc.display->restore();
+
+    unload();
+    emit ended();
+}
+
+} // namespace cabinet

@@ -1,0 +1,47 @@
+// Start-up of the main window.
+#include "cabinet/dezeriv.h"
+
+namespace cabinet {
+
+void dezeriv::Form_Load()
+{
+    // Top-left of the screen, then shown.
+    moveTwips(0, 0);
+    show();
+
+    loadsoundbank();
+
+    // Slot 1 is always current at start-up.
+    playerslot = QStringLiteral("1");
+    loadplayer(1);
+
+    setCaption(QStringLiteral("Current Player       ") + currentplayer);
+    writemeters();
+    tk::setScreenMousePointer(0);
+
+    if (machinepay == 0)
+        machinepay = 4;
+    if (reelspeed < 1)
+        reelspeed = 1;
+
+    linesplayed = 25;
+    coinsperline = 1;
+
+    // Payline tabs: all lit and disabled; the unplayed ones grey; tab 26
+    // repeats line 1 on the right.
+    for (lineloop = 1; lineloop <= 25; ++lineloop) {
+        lin(lineloop)->setPicture(linepics(lineloop));
+        lin(lineloop)->setEnabled(false);
+    }
+    lineloop = 0;
+    for (lineloop = linesplayed + 1; lineloop <= 25; ++lineloop)
+        lin(lineloop)->setPicture(linepics(lineloop + 25));
+    lin(26)->setPicture(linepics(1));
+
+    playsound(sndtune);
+
+    for (int k = 1; k <= 15; ++k)
+        flasher(k)->setPicture(ImageList2(6));
+}
+
+} // namespace cabinet

@@ -1,0 +1,91 @@
+#pragma once
+// Every effect of the game outside its own window goes through one of these
+// small interfaces, so the tests can script or record it.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace platform {
+
+// Uniform whole numbers for the draws (reel stops, coin flip, payout draw,
+// card suit, wheel squares).
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    // A uniform draw from 1..n (n >= 1); n < 1 gives 1.
+    virtual int pick(int n) = 0;
+};
+
+// Blocking pauses of the window thread (the reel animation, the award pause).
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual void sleep(int ms) = 0;
+};
+
+// One in-memory wave image of the sound bank.
+struct SoundImage {
+    QString name;      // the sound's name in the bank, e.g. "sndclick"
+    QByteArray data;   // the whole RIFF/WAVE image; empty when it failed to load
+};
+
+// Sound flags as the game passes them: 7 plays once, 15 loops.
+enum SoundFlags : int { SoundOnce = 7, SoundLoop = 15 };
+
+// A one-channel player: a new sound ends the one that is playing.
+class SoundPlayer {
+public:
+    virtual ~SoundPlayer() = default;
+    // Plays the image asynchronously (looped when flags has bit 8 set).
+    // An empty image stops the playing sound and plays nothing.
+    virtual void play(const SoundImage& sound, int flags) = 0;
+    // Ends the sound that is playing, if any.
+    virtual void stop() = 0;
+};
+
+// The per-user settings store: text values by application, section and key.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    // The stored text, or an empty string when the key is missing.
+    virtual QString read(const QString& app, const QString& section, const QString& key) = 0;
+    // Writes the text; returns false when the store could not take it.
+    virtual bool write(const QString& app, const QString& section, const QString& key,
+                       const QString& value) = 0;
+};
+
+// The screen's display mode.
+class DisplayMode {
+public:
+    virtual ~DisplayMode() = default;
+    // Switches the screen to width x height; true when the switch was made.
+    // The mode in force before the first switch is remembered.
+    virtual bool change(int width, int height) = 0;
+    // Puts back the mode remembered by change(); does nothing when no switch
+    // was made.
+    virtual void restore() = 0;
+    // Whether a switch is in force now.
+    virtual bool switched() const = 0;
+};
+
+// Opens a web address in the user's browser.
+class LinkOpener {
+public:
+    virtual ~LinkOpener() = default;
+    virtual bool open(const QString& url) = 0;
+};
+
+// The set of services one main window uses.
+struct Services {
+    RandomSource* random = nullptr;
+    Clock* clock = nullptr;
+    SoundPlayer* sound = nullptr;
+    SettingsStore* settings = nullptr;
+    DisplayMode* display = nullptr;
+    LinkOpener* link = nullptr;
+};
+
+// The real services of the running program (created once, on first use).
+Services realServices();
+
+} // namespace platform

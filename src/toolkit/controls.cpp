@@ -1,0 +1,495 @@
+#include "toolkit/controls.h"
+#include "toolkit/units.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <cmath>
+
+namespace tk {
+
+QColor bgr(unsigned value)
+{
+    return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
+}
+
+void installFontSubstitutes()
+{
+    // The design's faces, mapped onto metric-compatible or look-alike fonts
+    // from the distribution.
+    QFont::insertSubstitutions("Comic Sans MS", {"Comic Neue", "Comic Sans MS", "DejaVu Sans"});
+    QFont::insertSubstitutions("Arial", {"Liberation Sans", "Arial", "DejaVu Sans"});
+    QFont::insertSubstitutions("Times New Roman", {"Liberation Serif", "Times New Roman", "DejaVu Serif"});
+    QFont::insertSubstitutions("Fat", {"DejaVu Sans", "Liberation Sans"});
+}
+
+QFont designFont(const QString& family, double points, bool bold, bool italic)
+{
+    QFont f(family);
+    // Points at 96 dots an inch, so sizes do not depend on the screen's DPI.
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0))));
+    f.setBold(bold);
+    if (family == "Fat")
+        f.setWeight(QFont::Black);
+    f.setItalic(italic);
+    return f;
+}
+
+static int vbButton(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+static int vbShift(Qt::KeyboardModifiers m)
+{
+    int s = 0;
+    if (m & Qt::ShiftModifier) s |= 1;
+    if (m & Qt::ControlModifier) s |= 2;
+    if (m & Qt::AltModifier) s |= 4;
+    return s;
+}
+
+// ---- TwipGeometry ----
+
+void TwipGeometry::setLeft(int t) { left_ = t; apply(); }
+void TwipGeometry::setTop(int t) { top_ = t; apply(); }
+void TwipGeometry::setWidth(int t) { width_ = t; apply(); }
+void TwipGeometry::setHeight(int t) { height_ = t; apply(); }
+void TwipGeometry::moveTo(int l, int t) { left_ = l; top_ = t; apply(); }
+void TwipGeometry::setGeometryTwips(int l, int t, int w, int h)
+{
+    left_ = l; top_ = t; width_ = w; height_ = h;
+    apply();
+}
+void TwipGeometry::fitPixels(QSize pixels)
+{
+    width_ = twips(pixels.width());
+    height_ = twips(pixels.height());
+    apply();
+}
+void TwipGeometry::apply()
+{
+    self_->setGeometry(px(left_), px(top_), std::max(0, px(width_)), std::max(0, px(height_)));
+}
+
+// ---- Surface ----
+
+Surface::Surface(QWidget* parent) : QWidget(parent), TwipGeometry(this)
+{
+    setMouseTracking(true);
+}
+
+void Surface::setBackColor(const QColor& c) { back_ = c; update(); }
+
+void Surface::setPicture(const QPixmap& p)
+{
+    picture_ = p;
+    if (autoSize_ && !p.isNull()) {
+        const int b = border_ == Inset3D ? 2 : (border_ == SingleBorder ? 1 : 0);
+        fitPixels(p.size() + QSize(2 * b, 2 * b));
+    }
+    update();
+}
+
+void Surface::setBorder(Border b) { border_ = b; update(); }
+
+void Surface::setScale(double x, double y) { scaleX_ = x; scaleY_ = y; update(); }
+
+void Surface::addLine(Line* line) { lines_.push_back(line); update(); }
+
+void Surface::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), back_);
+    const int b = border_ == Inset3D ? 2 : (border_ == SingleBorder ? 1 : 0);
+    if (!picture_.isNull())
+        p.drawPixmap(b, b, picture_);
+    for (const Line* l : lines_)
+        if (l->isVisible())
+            l->paint(p);
+    if (border_ == Inset3D) {
+        p.setPen(QColor(128, 128, 128));
+        p.drawLine(0, 0, width() - 1, 0);
+        p.drawLine(0, 0, 0, height() - 1);
+        p.setPen(Qt::white);
+        p.drawLine(0, height() - 1, width() - 1, height() - 1);
+        p.drawLine(width() - 1, 0, width() - 1, height() - 1);
+    } else if (border_ == SingleBorder) {
+        p.setPen(Qt::black);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void Surface::mouseMoveEvent(QMouseEvent* e)
+{
+    if (onMouseMove) {
+        const QPointF pos = e->position();
+        onMouseMove(vbButton(e->button()), vbShift(e->modifiers()), int(pos.x()), int(pos.y()));
+        return;
+    }
+    QWidget::mouseMoveEvent(e);
+}
+
+PictureBox::PictureBox(QWidget* parent) : Surface(parent)
+{
+    setBackColor(QColor(0xc0, 0xc0, 0xc0));
+    // A picture box is a window of its own: the mouse stops here.
+    setAttribute(Qt::WA_NoMousePropagation);
+}
+
+// ---- Line ----
+
+Line::Line(Surface* container) : QObject(container), container_(container)
+{
+    container->addLine(this);
+}
+
+void Line::setPoints(double x1, double y1, double x2, double y2)
+{
+    X1 = x1; Y1 = y1; X2 = x2; Y2 = y2;
+    container_->update();
+}
+
+void Line::setBorderColor(const QColor& c) { color_ = c; container_->update(); }
+void Line::setBorderWidth(int pixels) { width_ = pixels; container_->update(); }
+
+void Line::setVisible(bool on)
+{
+    if (visible_ == on)
+        return;
+    visible_ = on;
+    container_->update();
+}
+
+void Line::paint(QPainter& p) const
+{
+    auto toPx = [this](double x, double y) {
+        return QPointF(x * container_->scaleX() / kTwipsPerPixel,
+                       y * container_->scaleY() / kTwipsPerPixel);
+    };
+    QPen pen(color_, width_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(pen);
+    p.drawLine(toPx(X1, Y1), toPx(X2, Y2));
+    p.restore();
+}
+
+// ---- Image ----
+
+Image::Image(QWidget* parent) : QWidget(parent), TwipGeometry(this)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void Image::setPicture(const QPixmap& p)
+{
+    picture_ = p;
+    if (!stretch_ && !p.isNull())
+        fitPixels(p.size());
+    update();
+}
+
+void Image::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (!picture_.isNull()) {
+        if (stretch_)
+            p.drawPixmap(rect(), picture_);
+        else
+            p.drawPixmap(0, 0, picture_);
+    }
+    if (border_) {
+        p.setPen(Qt::black);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void Image::mousePressEvent(QMouseEvent* e)
+{
+    pressedInside_ = true;
+    const QPointF pos = e->position();
+    if (onMouseDown)
+        onMouseDown(vbButton(e->button()), vbShift(e->modifiers()), twips(int(pos.x())), twips(int(pos.y())));
+    e->accept();
+}
+
+void Image::mouseReleaseEvent(QMouseEvent* e)
+{
+    const QPointF pos = e->position();
+    const bool inside = pressedInside_ && rect().contains(pos.toPoint());
+    pressedInside_ = false;
+    if (onMouseUp)
+        onMouseUp(vbButton(e->button()), vbShift(e->modifiers()), twips(int(pos.x())), twips(int(pos.y())));
+    if (inside && e->button() == Qt::LeftButton && onClick)
+        onClick();
+    e->accept();
+}
+
+void Image::mouseMoveEvent(QMouseEvent* e)
+{
+    const QPointF pos = e->position();
+    if (onMouseMove)
+        onMouseMove(vbButton(e->button()), vbShift(e->modifiers()), twips(int(pos.x())), twips(int(pos.y())));
+    e->accept();
+}
+
+// ---- Label ----
+
+Label::Label(QWidget* parent) : QLabel(parent), TwipGeometry(this)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setWordWrap(false);
+    // Labels have no handlers: the mouse passes to what lies beneath.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Label::setCaption(const QString& t)
+{
+    setText(t);
+    if (autoSize_)
+        fitPixels(sizeHint());
+}
+
+void Label::setAutoSize(bool on)
+{
+    autoSize_ = on;
+    if (on)
+        fitPixels(sizeHint());
+}
+
+void Label::setForeColor(const QColor& c)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, c);
+    setPalette(pal);
+}
+
+void Label::setCentred(bool on)
+{
+    setAlignment((on ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+}
+
+// ---- CommandButton ----
+
+CommandButton::CommandButton(QWidget* parent) : QWidget(parent), TwipGeometry(this)
+{
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_NoMousePropagation);
+}
+
+void CommandButton::setPicture(const QPixmap& p) { picture_ = p; update(); }
+
+void CommandButton::setValue(int v)
+{
+    // A press by code: the click runs now, enabled or not, shown or not.
+    if (v != 0 && onClick)
+        onClick();
+}
+
+void CommandButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    p.fillRect(r, back_);
+    const int shift = down_ ? 1 : 0;
+    if (!picture_.isNull()) {
+        const QPoint at((r.width() - picture_.width()) / 2 + shift, (r.height() - picture_.height()) / 2 + shift);
+        p.drawPixmap(at, picture_);
+    }
+    if (!caption_.isEmpty()) {
+        p.setPen(isEnabled() ? fore_ : QColor(128, 128, 128));
+        p.setFont(font());
+        p.drawText(r.translated(shift, shift), Qt::AlignCenter | Qt::TextWordWrap, caption_);
+    }
+    // Bevel: raised at rest, sunken while pressed.
+    const QColor light = down_ ? QColor(64, 64, 64) : QColor(255, 255, 255);
+    const QColor dark = down_ ? QColor(255, 255, 255) : QColor(64, 64, 64);
+    p.setPen(light);
+    p.drawLine(0, 0, r.width() - 2, 0);
+    p.drawLine(0, 0, 0, r.height() - 2);
+    p.setPen(dark);
+    p.drawLine(0, r.height() - 1, r.width() - 1, r.height() - 1);
+    p.drawLine(r.width() - 1, 0, r.width() - 1, r.height() - 1);
+    if (hasFocus()) {
+        p.setPen(QPen(QColor(0, 0, 0), 1, Qt::DotLine));
+        p.drawRect(r.adjusted(3, 3, -4, -4));
+    }
+}
+
+void CommandButton::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton) {
+        down_ = true;
+        update();
+    }
+    e->accept();
+}
+
+void CommandButton::mouseReleaseEvent(QMouseEvent* e)
+{
+    const bool wasDown = down_;
+    down_ = false;
+    update();
+    if (wasDown && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
+        onClick();
+    e->accept();
+}
+
+void CommandButton::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && onClick) {
+        onClick();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+// ---- Panel ----
+
+Panel::Panel(QWidget* parent) : QLabel(parent), TwipGeometry(this)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(2);
+    setAlignment(Qt::AlignCenter);
+    setWordWrap(true);
+    setAutoFillBackground(true);
+    setAttribute(Qt::WA_NoMousePropagation);
+}
+
+void Panel::setColors(const QColor& back, const QColor& fore)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, back);
+    pal.setColor(QPalette::WindowText, fore);
+    setPalette(pal);
+}
+
+// ---- OptionButton ----
+
+OptionButton::OptionButton(QWidget* parent) : QWidget(parent), TwipGeometry(this)
+{
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_NoMousePropagation);
+}
+
+void OptionButton::setValue(bool on)
+{
+    if (!on) {
+        value_ = false;
+        update();
+        return;
+    }
+    if (parentWidget()) {
+        for (OptionButton* other : parentWidget()->findChildren<OptionButton*>(QString(), Qt::FindDirectChildrenOnly))
+            if (other != this && other->value_) {
+                other->value_ = false;
+                other->update();
+            }
+    }
+    value_ = true;
+    update();
+    // Selecting an option button, by the user or by code, runs its click.
+    if (onClick)
+        onClick();
+}
+
+void OptionButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const int d = std::min(13, height() - 2);
+    const QRect circle(1, (height() - d) / 2, d, d);
+    p.setPen(QColor(64, 64, 64));
+    p.setBrush(Qt::white);
+    p.drawEllipse(circle);
+    if (value_) {
+        p.setBrush(Qt::black);
+        p.drawEllipse(circle.adjusted(3, 3, -3, -3));
+    }
+    p.setPen(isEnabled() ? fore_ : QColor(128, 128, 128));
+    p.setFont(font());
+    p.drawText(rect().adjusted(d + 5, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, caption_);
+}
+
+void OptionButton::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        setValue(true);
+    e->accept();
+}
+
+// ---- Frame ----
+
+Frame::Frame(QWidget* parent) : QFrame(parent), TwipGeometry(this) {}
+
+void Frame::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QFontMetrics fm(font());
+    const int top = fm.height() / 2;
+    const QRect box = rect().adjusted(0, top, -1, -1);
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(box);
+    p.setPen(Qt::white);
+    p.drawRect(box.adjusted(1, 1, 1, 1));
+    if (!caption_.isEmpty()) {
+        const int w = fm.horizontalAdvance(caption_) + 6;
+        p.fillRect(QRect(8, 0, w, fm.height()), palette().color(QPalette::Window));
+        p.setPen(fore_);
+        p.setFont(font());
+        p.drawText(QRect(11, 0, w, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, caption_);
+    }
+}
+
+// ---- TextBox ----
+
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent), TwipGeometry(this) {}
+
+void TextBox::keyPressEvent(QKeyEvent* e)
+{
+    const QString text = e->text();
+    if (onKeyPress && text.size() == 1) {
+        int16_t key = static_cast<int16_t>(text.at(0).unicode());
+        const int16_t before = key;
+        onKeyPress(key);
+        if (key == 0)
+            return;
+        if (key != before) {
+            QKeyEvent changed(e->type(), e->key(), e->modifiers(), QString(QChar(key)));
+            QLineEdit::keyPressEvent(&changed);
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+// ---- screen mouse pointer ----
+
+static int currentPointer = 0;
+
+void setScreenMousePointer(int shape)
+{
+    if (shape == currentPointer)
+        return;
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    if (shape == 11)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    currentPointer = shape == 11 ? 11 : 0;
+}
+
+int screenMousePointer() { return currentPointer; }
+
+} // namespace tk

@@ -1,0 +1,284 @@
+#pragma once
+// The controls of the game's windows, on Qt widgets. Positions and sizes are
+// twips (15 to a pixel) and are kept exactly as set, so code that moves a
+// control by twips never drifts by rounding.
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace tk {
+
+// A colour written as &HBBGGRR.
+QColor bgr(unsigned value);
+
+// A design font: family, size in points (at 96 dots an inch, 15 twips a pixel)
+// and style. Families that the machine lacks are replaced by installed
+// look-alikes (see installFontSubstitutes).
+QFont designFont(const QString& family, double points, bool bold = false, bool italic = false);
+void installFontSubstitutes();
+
+// Position and size in twips, mapped onto the widget's pixel geometry.
+class TwipGeometry {
+public:
+    explicit TwipGeometry(QWidget* self) : self_(self) {}
+    // Left, Top, Width and Height in twips.
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void setLeft(int twips);
+    void setTop(int twips);
+    void setWidth(int twips);
+    void setHeight(int twips);
+    void moveTo(int left, int top);
+    void setGeometryTwips(int left, int top, int width, int height);
+    // Size taken from a picture of the given pixel size (auto-size).
+    void fitPixels(QSize pixels);
+
+private:
+    void apply();
+    QWidget* self_;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+};
+
+class Line;
+
+// A surface that draws a background colour, an optional picture at its
+// top-left, and the line segments placed on it, all beneath its child
+// windows. The main window's client area and every picture box are surfaces.
+class Surface : public QWidget, public TwipGeometry {
+    Q_OBJECT
+public:
+    explicit Surface(QWidget* parent = nullptr);
+    void setBackColor(const QColor& c);
+    QColor backColor() const { return back_; }
+    void setPicture(const QPixmap& p);
+    const QPixmap& picture() const { return picture_; }
+    void setAutoSize(bool on) { autoSize_ = on; }
+    enum Border { NoBorder, FlatBorder, SingleBorder, Inset3D };
+    void setBorder(Border b);
+    // Twips per coordinate unit of the lines on this surface.
+    void setScale(double twipsPerUnitX, double twipsPerUnitY);
+    double scaleX() const { return scaleX_; }
+    double scaleY() const { return scaleY_; }
+    void addLine(Line* line);
+    const std::vector<Line*>& lines() const { return lines_; }
+    // Handlers of the surface's own mouse events (pixels of the surface).
+    std::function<void(int button, int shift, int x, int y)> onMouseMove;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    QColor back_ = Qt::white;
+    QPixmap picture_;
+    bool autoSize_ = false;
+    Border border_ = NoBorder;
+    double scaleX_ = 1.0, scaleY_ = 1.0;
+    std::vector<Line*> lines_;
+};
+
+// A picture box: a surface that holds child controls and clips them. It is a
+// window of its own: the mouse does not pass through it.
+class PictureBox : public Surface {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent = nullptr);
+};
+
+// A line segment drawn on its container's surface, beneath every child
+// window of that container. End points are in the container's units.
+class Line : public QObject {
+    Q_OBJECT
+public:
+    explicit Line(Surface* container);
+    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    void setPoints(double x1, double y1, double x2, double y2);
+    void setBorderColor(const QColor& c);
+    QColor borderColor() const { return color_; }
+    void setBorderWidth(int pixels);
+    int borderWidth() const { return width_; }
+    void setInsideSolid(bool on) { insideSolid_ = on; }
+    void setVisible(bool on);
+    bool isVisible() const { return visible_; }
+    Surface* container() const { return container_; }
+    void paint(QPainter& p) const;
+
+private:
+    Surface* container_;
+    QColor color_ = Qt::black;
+    int width_ = 1;
+    bool visible_ = true;
+    bool insideSolid_ = false;
+};
+
+// An image control: a picture that acts as a button. Mouse down and up carry
+// the button (1 left, 2 right, 4 middle), the shift state and the position in
+// twips. A hidden or disabled image takes no mouse events.
+class Image : public QWidget, public TwipGeometry {
+    Q_OBJECT
+public:
+    explicit Image(QWidget* parent = nullptr);
+    void setPicture(const QPixmap& p);
+    const QPixmap& picture() const { return picture_; }
+    void setStretch(bool on) { stretch_ = on; update(); }
+    void setSingleBorder(bool on) { border_ = on; update(); }
+    void setToolTipText(const QString& t) { setToolTip(t); }
+    std::function<void(int button, int shift, int x, int y)> onMouseDown;
+    std::function<void(int button, int shift, int x, int y)> onMouseUp;
+    std::function<void(int button, int shift, int x, int y)> onMouseMove;
+    std::function<void()> onClick;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    QPixmap picture_;
+    bool stretch_ = false;
+    bool border_ = false;
+    bool pressedInside_ = false;
+};
+
+// A label: transparent, optionally sizing itself to its text.
+class Label : public QLabel, public TwipGeometry {
+    Q_OBJECT
+public:
+    explicit Label(QWidget* parent = nullptr);
+    void setCaption(const QString& text);
+    QString caption() const { return text(); }
+    void setAutoSize(bool on);
+    void setForeColor(const QColor& c);
+    void setCentred(bool on);
+
+private:
+    bool autoSize_ = false;
+};
+
+// A 3D command button with an optional picture and caption. Setting its
+// value to 1 from code runs its click at once, inside the setting call,
+// whether it is enabled and visible or not.
+class CommandButton : public QWidget, public TwipGeometry {
+    Q_OBJECT
+public:
+    explicit CommandButton(QWidget* parent = nullptr);
+    void setPicture(const QPixmap& p);
+    const QPixmap& picture() const { return picture_; }
+    void setCaption(const QString& text) { caption_ = text; update(); }
+    QString caption() const { return caption_; }
+    void setForeColor(const QColor& c) { fore_ = c; update(); }
+    void setBackColor(const QColor& c) { back_ = c; update(); }
+    void setValue(int v);
+    std::function<void()> onClick;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QPixmap picture_;
+    QString caption_;
+    QColor fore_ = Qt::black;
+    QColor back_ = QColor(0xc0, 0xc0, 0xc0);
+    bool down_ = false;
+};
+
+// A 3D panel: a raised frame with a centred, wrapped caption.
+class Panel : public QLabel, public TwipGeometry {
+    Q_OBJECT
+public:
+    explicit Panel(QWidget* parent = nullptr);
+    void setCaption(const QString& text) { setText(text); }
+    QString caption() const { return text(); }
+    void setColors(const QColor& back, const QColor& fore);
+};
+
+// A 3D option button. Selecting it from code (setValue(true)) runs its click
+// at once and clears the other option buttons of the same container.
+class OptionButton : public QWidget, public TwipGeometry {
+    Q_OBJECT
+public:
+    explicit OptionButton(QWidget* parent = nullptr);
+    void setCaption(const QString& text) { caption_ = text; update(); }
+    QString caption() const { return caption_; }
+    bool value() const { return value_; }
+    void setValue(bool on);
+    void setForeColor(const QColor& c) { fore_ = c; update(); }
+    std::function<void()> onClick;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    QString caption_;
+    QColor fore_ = Qt::black;
+    bool value_ = false;
+};
+
+// A 3D frame: a titled box that groups controls.
+class Frame : public QFrame, public TwipGeometry {
+    Q_OBJECT
+public:
+    explicit Frame(QWidget* parent = nullptr);
+    void setCaption(const QString& text) { caption_ = text; update(); }
+    QString caption() const { return caption_; }
+    void setForeColor(const QColor& c) { fore_ = c; update(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString caption_;
+    QColor fore_ = Qt::black;
+};
+
+// A one-line text box; its key handler sees each typed character first and
+// may change it (0 drops the key).
+class TextBox : public QLineEdit, public TwipGeometry {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget* parent = nullptr);
+    std::function<void(int16_t& keyascii)> onKeyPress;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+};
+
+// A control array: controls indexed over a fixed range, mostly from 1.
+// An index outside the range gives nullptr, so a statement with a bad index
+// can be skipped.
+template <class T>
+class ControlArray {
+public:
+    ControlArray(int lowest, int highest) : lo_(lowest), items_(highest - lowest + 1, nullptr) {}
+    T* operator()(int i) const { return has(i) ? items_[i - lo_] : nullptr; }
+    T* operator[](int i) const { return (*this)(i); }
+    void set(int i, T* c) { if (has(i)) items_[i - lo_] = c; }
+    bool has(int i) const { return i >= lo_ && i < lo_ + static_cast<int>(items_.size()); }
+    int lbound() const { return lo_; }
+    int ubound() const { return lo_ + static_cast<int>(items_.size()) - 1; }
+    template <class F>
+    void forEach(F f) const { for (int i = lbound(); i <= ubound(); ++i) if (items_[i - lo_]) f(i, items_[i - lo_]); }
+
+private:
+    int lo_;
+    std::vector<T*> items_;
+};
+
+// Sets the application-wide mouse pointer: 0 the default, 11 the hourglass.
+void setScreenMousePointer(int shape);
+int screenMousePointer();
+
+} // namespace tk

@@ -1,0 +1,158 @@
+#include "toolkit/runtime.h"
+#include "platform/services.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+namespace tk {
+
+// ---- Timer ----
+
+Timer::Timer(QObject* parent, int intervalMs, bool enabled) : QObject(parent), interval_(intervalMs)
+{
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &Timer::tick);
+    setEnabled(enabled);
+}
+
+void Timer::restart()
+{
+    if (enabled_ && interval_ > 0)
+        timer_.start(interval_);
+    else
+        timer_.stop();
+}
+
+void Timer::setInterval(int ms)
+{
+    if (ms == interval_)
+        return;
+    interval_ = ms;
+    restart();
+}
+
+void Timer::setEnabled(bool on)
+{
+    if (on == enabled_)
+        return;   // switching on a running timer does not restart it
+    enabled_ = on;
+    restart();
+}
+
+void Timer::tick()
+{
+    if (inTick_ || !onTimer)
+        return;
+    inTick_ = true;
+    onTimer();
+    inTick_ = false;
+}
+
+// ---- yield and pause ----
+
+void doevents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+static platform::Clock* theClock = nullptr;
+
+void setClock(platform::Clock* c) { theClock = c; }
+platform::Clock* clock() { return theClock; }
+
+void flushPaints()
+{
+    // Deliver the pending update requests of every window now, so that only
+    // the changed regions are painted and shown before the thread blocks.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible())
+            continue;
+        QEvent update(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(w, &update);
+    }
+}
+
+void pause(int ms)
+{
+    flushPaints();
+    if (theClock)
+        theClock->sleep(ms);
+}
+
+// ---- message boxes ----
+
+static std::function<int(const MessageBoxRequest&)> boxHandler;
+
+void setMessageBoxHandler(std::function<int(const MessageBoxRequest&)> handler)
+{
+    boxHandler = std::move(handler);
+}
+
+int msgbox(const QString& prompt, int style, const QString& title)
+{
+    const MessageBoxRequest request{prompt, style, title};
+    if (boxHandler)
+        return boxHandler(request);
+
+    QMessageBox box(QApplication::activeWindow());
+    box.setText(prompt);
+    box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
+    switch (style & 0x70) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    QAbstractButton* first = nullptr;
+    QAbstractButton* second = nullptr;
+    switch (style & 0x7) {
+    case vbOKCancel:
+        first = box.addButton(QMessageBox::Ok);
+        second = box.addButton(QMessageBox::Cancel);
+        break;
+    case vbYesNo:
+        first = box.addButton(QMessageBox::Yes);
+        second = box.addButton(QMessageBox::No);
+        break;
+    default:
+        first = box.addButton(QMessageBox::Ok);
+        break;
+    }
+    box.setDefaultButton(qobject_cast<QPushButton*>((style & vbDefaultButton2) && second ? second : first));
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Cancel: return vbCancel;
+    case QMessageBox::Yes: return vbYes;
+    case QMessageBox::No: return vbNo;
+    case QMessageBox::Ok: return vbOK;
+    default: return second ? (style & 0x7) == vbYesNo ? vbNo : vbCancel : vbOK;
+    }
+}
+
+// ---- pictures ----
+
+void ImageList::load(const QString& name, int count)
+{
+    pictures_.clear();
+    pictures_.reserve(count);
+    for (int i = 1; i <= count; ++i)
+        pictures_.emplace_back(QStringLiteral(":/list/%1/%2.png").arg(name).arg(i));
+}
+
+QPixmap ImageList::picture(int index) const
+{
+    if (index < 1 || index > count())
+        return QPixmap();
+    return pictures_[index - 1];
+}
+
+QPixmap resourcePicture(const QString& name)
+{
+    return QPixmap(QStringLiteral(":/pic/%1.png").arg(name));
+}
+
+} // namespace tk

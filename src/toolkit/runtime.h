@@ -1,0 +1,93 @@
+#pragma once
+// The event-loop services the game's handlers rely on: timers, the yield,
+// the blocking pause, message boxes and picture lists.
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+namespace platform { class Clock; }
+
+namespace tk {
+
+// A timer of a window. While enabled it ticks every interval milliseconds,
+// only from the event loop (between handlers or inside a yield). Switching it
+// on runs no tick and switching on a running timer does not restart it;
+// ticks that fall due while the thread is busy are not made up; a tick never
+// runs inside itself.
+class Timer : public QObject {
+    Q_OBJECT
+public:
+    explicit Timer(QObject* parent = nullptr, int intervalMs = 0, bool enabled = false);
+    void setInterval(int ms);
+    int interval() const { return interval_; }
+    void setEnabled(bool on);
+    bool isEnabled() const { return enabled_; }
+    // Runs one tick now, as the event loop would (not inside itself).
+    void tick();
+    bool inTick() const { return inTick_; }
+    std::function<void()> onTimer;
+
+private:
+    void restart();
+    QTimer timer_;
+    int interval_ = 0;
+    bool enabled_ = false;
+    bool inTick_ = false;
+};
+
+// Yield: runs every pending event (timer ticks, clicks, key presses, paints)
+// and returns.
+void doevents();
+
+// Blocking pause of the window thread. Everything placed before it reaches the
+// screen first. The sleep itself goes through the clock service.
+void pause(int ms);
+void setClock(platform::Clock* clock);
+platform::Clock* clock();
+
+// Paints every pending change of every visible window now.
+void flushPaints();
+
+// Modal message boxes with the design's style flags: buttons (0 OK, 1 OK and
+// Cancel, 4 Yes and No), icon (16 critical, 32 question, 48 exclamation,
+// 64 information) and default button (256 the second). Results: 1 OK,
+// 2 Cancel, 6 Yes, 7 No.
+enum MsgBoxStyle {
+    vbOKOnly = 0, vbOKCancel = 1, vbYesNo = 4,
+    vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
+    vbDefaultButton2 = 256
+};
+enum MsgBoxResult { vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7 };
+
+struct MessageBoxRequest {
+    QString prompt;
+    int style = 0;
+    QString title;
+};
+int msgbox(const QString& prompt, int style = vbOKOnly, const QString& title = QString());
+// Replaces the real boxes (tests answer them); nullptr puts the real ones back.
+void setMessageBoxHandler(std::function<int(const MessageBoxRequest&)> handler);
+
+// A picture list indexed from 1, loaded from the resources
+// ":/list/<name>/<index>.png".
+class ImageList {
+public:
+    ImageList() = default;
+    ImageList(const QString& name, int count) { load(name, count); }
+    void load(const QString& name, int count);
+    int count() const { return static_cast<int>(pictures_.size()); }
+    // The picture at index 1..count; a null picture for any other index.
+    QPixmap picture(int index) const;
+    QPixmap operator()(int index) const { return picture(index); }
+
+private:
+    std::vector<QPixmap> pictures_;
+};
+
+// A single picture of the resources ":/pic/<name>.png".
+QPixmap resourcePicture(const QString& name);
+
+} // namespace tk

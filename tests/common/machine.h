@@ -1,0 +1,46 @@
+#pragma once
+// A main window on test doubles: scripted randomness, recorded pauses and
+// sounds, an in-memory settings store, answered message boxes.
+#include "cabinet/dezeriv.h"
+#include "platform/doubles.h"
+#include "toolkit/runtime.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace testsupport {
+
+struct Machine {
+    platform::TestServices doubles;
+    std::unique_ptr<cabinet::dezeriv> w;
+    QList<tk::MessageBoxRequest> boxes;   // every message box shown
+    int boxAnswer = tk::vbOK;
+
+    Machine()
+    {
+        tk::setMessageBoxHandler([this](const tk::MessageBoxRequest& r) {
+            boxes.append(r);
+            return boxAnswer;
+        });
+    }
+    ~Machine() { tk::setMessageBoxHandler(nullptr); }
+
+    // Stores a value of slot 1 before the window loads.
+    void store(const QString& key, const QString& value, const QString& app = "darirarura",
+               const QString& section = "player1")
+    {
+        doubles.settings.values[platform::MemorySettings::path(app, section, key)] = value;
+    }
+
+    // Creates the window and runs its start-up.
+    cabinet::dezeriv& start()
+    {
+        w = std::make_unique<cabinet::dezeriv>(doubles.services());
+        w->load();
+        return *w;
+    }
+
+    QStringList sounds() const { return doubles.sound.names(); }
+};
+
+} // namespace testsupport

@@ -1,0 +1,72 @@
+// Start-up cost: time from process start to the first painted frame of the
+// main window, and peak memory. Prints figures; never fails.
+#include "cabinet/dezeriv.h"
+#include "platform/doubles.h"
+#include "toolkit/controls.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// Milliseconds since the process started, from the kernel's own record.
+double msSinceProcessStart()
+{
+    QFile stat("/proc/self/stat"), up("/proc/uptime");
+    if (!stat.open(QIODevice::ReadOnly) || !up.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray s = stat.readAll();
+    const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    const double startTicks = fields.value(19).toDouble();   // field 22 of the record
+    const double uptime = up.readAll().split(' ').value(0).toDouble();
+    return (uptime - startTicks / sysconf(_SC_CLK_TCK)) * 1000.0;
+}
+
+class FirstPaint : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && !seen) {
+            seen = true;
+            QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+        }
+        return false;
+    }
+    bool seen = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    tk::installFontSubstitutes();
+    platform::TestServices doubles;   // no sound device or display switch needed here
+    cabinet::dezeriv window(doubles.services());
+    FirstPaint first;
+    window.client()->installEventFilter(&first);
+    window.load();
+    app.exec();
+    const double mainToPaint = sinceMain.nsecsElapsed() / 1e6;
+    const double processToPaint = msSinceProcessStart();
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("startup: main() to first paint   %8.1f ms\n", mainToPaint);
+    std::printf("startup: process start to paint ~%8.1f ms (10 ms resolution)\n", processToPaint);
+    std::printf("startup: peak resident memory    %8.1f MiB\n", usage.ru_maxrss / 1024.0);
+    return 0;
+}

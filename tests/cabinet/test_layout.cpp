@@ -1,0 +1,183 @@
+// The main window as designed: geometry, start states, arrays, picture
+// lists and timers.
+#include "common/machine.h"
+#include "common/testmain.h"
+#include "toolkit/units.h"
+
+class TestLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { m = std::make_unique<testsupport::Machine>(); m->w = std::make_unique<cabinet::dezeriv>(m->doubles.services()); }
+    void cleanup() { m.reset(); }
+    void window();
+    void controls_data();
+    void controls();
+    void arrays();
+    void reelWindowsHoldTheirCells();
+    void pictureLists();
+    void timers();
+    void stacking();
+
+private:
+    std::unique_ptr<testsupport::Machine> m;
+};
+
+void TestLayout::window()
+{
+    auto& w = *m->w;
+    QCOMPARE(w.size(), QSize(820, 602));
+    QCOMPARE(w.caption(), QString("Slots_VeziZarovaz"));
+    QVERIFY(w.KeyPreview);
+    QCOMPARE(w.client()->backColor(), QColor(Qt::white));
+    QCOMPARE(w.client()->picture().size(), QSize(800, 600));
+}
+
+void TestLayout::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("pixels");   // position and size in pixels
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("parent");
+    // Sizes of pictures that size their control follow the picture.
+    QTest::newRow("PANELBANK") << "PANELBANK" << QRect(175, 10, -1, -1) << true << true << "";
+    QTest::newRow("Lblcredit") << "Lblcredit" << QRect(239, 10, 73, 22) << true << true << "";
+    QTest::newRow("lblgrand") << "lblgrand" << QRect(205, 33, 82, 21) << true << true << "";
+    QTest::newRow("Lblcurrentwin") << "Lblcurrentwin" << QRect(649, 10, -1, -1) << false << true << "";
+    QTest::newRow("LABTHISWIN") << "LABTHISWIN" << QRect(499, 9, 111, 19) << false << true << "";
+    QTest::newRow("Image2") << "Image2" << QRect(0, 0, 57, 65) << true << true << "";
+    QTest::newRow("btnopenmenu") << "btnopenmenu" << QRect(742, 0, 56, 67) << true << true << "";
+    QTest::newRow("menupic") << "menupic" << QRect(680, 64, 121, 177) << false << true << "";
+    QTest::newRow("xit") << "xit" << QRect(8, 128, 104, 34) << true << true << "menupic";
+    QTest::newRow("Picture1") << "Picture1" << QRect(67, 70, 125, 375) << true << true << "";
+    QTest::newRow("Picture5") << "Picture5" << QRect(616, 70, 125, 375) << true << true << "";
+    QTest::newRow("reel3") << "reel3" << QRect(0, 0, 125, 3625) << true << true << "Picture3";
+    QTest::newRow("flasher(5)") << "flasher(5)" << QRect(0, 125, 125, 125) << false << true << "Picture2";
+    QTest::newRow("lin(1)") << "lin(1)" << QRect(9, 241, 52, 27) << true << true << "";
+    QTest::newRow("lin(20)") << "lin(20)" << QRect(749, 271, 52, 27) << true << false << "";
+    QTest::newRow("lin(26)") << "lin(26)" << QRect(749, 241, 52, 27) << true << true << "";
+    QTest::newRow("panfreespin") << "panfreespin" << QRect(0, 460, 804, 139) << true << true << "";
+    QTest::newRow("payline(1)") << "payline(1)" << QRect(41, 12, 61, 41) << true << true << "panfreespin";
+    QTest::newRow("doublebutton") << "doublebutton" << QRect(574, 12, 106, 97) << true << false << "panfreespin";
+    QTest::newRow("pplay(6)") << "pplay(6)" << QRect(360, 54, 57, 44) << true << true << "panfreespin";
+    QTest::newRow("notes") << "notes" << QRect(492, 54, 77, 44) << true << true << "panfreespin";
+    QTest::newRow("dollar1") << "dollar1" << QRect(712, 0, 73, 49) << false << true << "panfreespin";
+    QTest::newRow("play(3)") << "play(3)" << QRect(0, 0, 81, 33) << false << true << "";
+    QTest::newRow("pannomoney") << "pannomoney" << QRect(96, 192, 627, 148) << false << true << "";
+    QTest::newRow("pandouble") << "pandouble" << QRect(259, 67, 270, 390) << false << true << "";
+    QTest::newRow("cancelbet") << "cancelbet" << QRect(73, 232, 104, 30) << true << true << "pandouble";
+    QTest::newRow("historypic(5)") << "historypic(5)" << QRect(184, 264, 33, 33) << false << true << "pandouble";
+    QTest::newRow("takewin") << "takewin" << QRect(663, 496, 105, 49) << false << true << "";
+    QTest::newRow("Btnreturn2game") << "Btnreturn2game" << QRect(56, 507, 604, 84) << false << true << "";
+    QTest::newRow("jackpotframe") << "jackpotframe" << QRect(65, 69, 675, 380) << false << true << "";
+    QTest::newRow("jackpotball21") << "jackpotball21" << QRect(312, 67, 121, 121) << true << true << "jackpotframe";
+    QTest::newRow("ctlfrees1") << "ctlfrees1" << QRect(107, 480, 473, 65) << false << true << "";
+}
+
+void TestLayout::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, pixels);
+    QFETCH(bool, visible);
+    QFETCH(bool, enabled);
+    QFETCH(QString, parent);
+    QWidget* c = m->w->control(name);
+    QVERIFY2(c, qPrintable(name));
+    QCOMPARE(c->pos(), pixels.topLeft());
+    if (pixels.width() >= 0)
+        QCOMPARE(c->size(), pixels.size());
+    QCOMPARE(!c->isHidden(), visible);
+    QCOMPARE(c->isEnabled(), enabled);
+    const QWidget* expectedParent = parent.isEmpty() ? m->w->client() : m->w->control(parent);
+    QCOMPARE(c->parentWidget(), expectedParent);
+}
+
+void TestLayout::arrays()
+{
+    auto& w = *m->w;
+    QCOMPARE(w.payline.lbound(), 1);
+    QCOMPARE(w.payline.ubound(), 5);
+    QCOMPARE(w.pplay.ubound(), 6);
+    QCOMPARE(w.play.ubound(), 6);
+    QCOMPARE(w.flasher.ubound(), 15);
+    QCOMPARE(w.lin.ubound(), 26);
+    QCOMPARE(w.Lineflash.ubound(), 6);
+    QCOMPARE(w.suitbet.ubound(), 4);
+    QCOMPARE(w.historypic.ubound(), 5);
+    QVERIFY(!w.lin(0));
+    QVERIFY(!w.lin(27));
+    for (int i = 1; i <= 26; ++i)
+        QVERIFY(w.lin(i));
+    for (int i = 1; i <= 6; ++i) {
+        QVERIFY(w.Lineflash(i));
+        QVERIFY(!w.Lineflash(i)->isVisible());
+        QCOMPARE(w.Lineflash(i)->borderWidth(), 10);
+    }
+}
+
+void TestLayout::reelWindowsHoldTheirCells()
+{
+    // Cells in snake order: reel 2 and 4 count upwards from the bottom.
+    auto& w = *m->w;
+    const int cells[5][3] = {{1, 2, 3}, {6, 5, 4}, {7, 8, 9}, {12, 11, 10}, {13, 14, 15}};
+    for (int r = 1; r <= 5; ++r) {
+        QCOMPARE(w.reelstrip(r)->parentWidget(), w.reelwindow(r));
+        for (int row = 0; row < 3; ++row) {
+            tk::PictureBox* f = w.flasher(cells[r - 1][row]);
+            QCOMPARE(f->parentWidget(), w.reelwindow(r));
+            QCOMPARE(f->Top(), row * 1875);
+        }
+    }
+}
+
+void TestLayout::pictureLists()
+{
+    auto& w = *m->w;
+    QCOMPARE(w.linepics.count(), 50);
+    QCOMPARE(w.linepics(1).size(), QSize(45, 25));
+    QCOMPARE(w.linepics(50).size(), QSize(45, 25));
+    QCOMPARE(w.ImageList1.count(), 18);
+    QCOMPARE(w.ImageList2(6).size(), QSize(125, 125));
+    QCOMPARE(w.morphing.count(), 9);
+    QCOMPARE(w.jackpotwin(12).size(), QSize(443, 57));
+    QCOMPARE(w.imagelistcards.count(), 24);
+    QVERIFY(!w.imagelistcards(5).isNull());
+    QVERIFY(w.linepics(0).isNull());
+}
+
+void TestLayout::timers()
+{
+    auto& w = *m->w;
+    const QList<QPair<QString, int>> expected = {
+        {"tmrshowbuttons", 200}, {"tmrcoins", 100}, {"tmrtick", 100}, {"tmrautospin", 400},
+        {"Timerwincounter", 50}, {"Timerrespin", 200}, {"Timer4", 100}, {"tmrlineflash", 100},
+        {"Timerscatters", 100}, {"tmrfrees", 100}, {"tmrbell", 100}, {"tmrdecidejackpot", 100},
+        {"tmrshowjackpot", 100}};
+    QCOMPARE(w.timers().size(), 13);
+    for (const auto& [name, interval] : expected) {
+        tk::Timer* t = w.timer(name);
+        QVERIFY2(t, qPrintable(name));
+        QCOMPARE(t->interval(), interval);
+        QCOMPARE(t->isEnabled(), name == "tmrshowbuttons");
+    }
+}
+
+void TestLayout::stacking()
+{
+    // Windowed controls lie above the images and labels of their container:
+    // the cell frames above the strips, the overlays above the reel windows.
+    auto& w = *m->w;
+    auto above = [](QWidget* a, QWidget* b) {
+        const auto kids = a->parentWidget()->children();
+        return kids.indexOf(a) > kids.indexOf(b);
+    };
+    QVERIFY(above(w.flasher(1), w.reel1));
+    QVERIFY(above(w.pandouble, w.Picture3));
+    QVERIFY(above(w.jackpotframe, w.Picture1));
+    QVERIFY(above(w.menupic, w.Picture5));
+    QVERIFY(above(w.pannomoney, w.Picture3));
+    QVERIFY(above(w.Picture1, w.lin(1)));
+}
+
+SLOTS_TEST_MAIN(TestLayout)
+#include "test_layout.moc"

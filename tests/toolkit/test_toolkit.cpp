@@ -1,0 +1,278 @@
+// The window-runtime behaviours the game depends on.
+#include "common/testmain.h"
+#include "platform/doubles.h"
+#include "toolkit/checked.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+#include "toolkit/runtime.h"
+#include "toolkit/units.h"
+
+#include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
+
+class TestToolkit : public QObject {
+    Q_OBJECT
+private slots:
+    void pressByCodeRunsClickEvenHiddenAndDisabled();
+    void optionButtonSelectedByCodeRunsClick();
+    void timerMissedDuringBlockingPauseTicksOnce();
+    void timerSwitchedOnRunsNoTickAndNeverReentersItsTick();
+    void handlerReenteredThroughYield();
+    void checkedArithmetic_data();
+    void checkedArithmetic();
+    void keyPreviewChangesAndDropsKeys();
+    void windowMouseMoveOnlyWhereNoEnabledControl();
+    void pictureListsIndexFromOne();
+    void unitsAndWindowScale();
+    void autoSizeLabelGrowsWithText();
+    void pauseSleepsThroughTheClock();
+    void closeRequestCanCancel();
+};
+
+void TestToolkit::pressByCodeRunsClickEvenHiddenAndDisabled()
+{
+    tk::Form form(3000, 3000);
+    auto* b = new tk::CommandButton(form.client());
+    int clicks = 0;
+    b->onClick = [&] { ++clicks; };
+    b->hide();
+    b->setEnabled(false);
+    b->setValue(1);
+    QCOMPARE(clicks, 1);   // inside the pressing statement
+    b->setValue(0);
+    QCOMPARE(clicks, 1);
+}
+
+void TestToolkit::optionButtonSelectedByCodeRunsClick()
+{
+    tk::Form form(3000, 3000);
+    auto* a = new tk::OptionButton(form.client());
+    auto* b = new tk::OptionButton(form.client());
+    int clicksA = 0, clicksB = 0;
+    a->onClick = [&] { ++clicksA; };
+    b->onClick = [&] { ++clicksB; };
+    a->setValue(true);
+    QCOMPARE(clicksA, 1);
+    b->setValue(true);
+    QCOMPARE(clicksB, 1);
+    QVERIFY(!a->value());
+    QVERIFY(b->value());
+}
+
+void TestToolkit::timerMissedDuringBlockingPauseTicksOnce()
+{
+    tk::Timer timer(nullptr, 10, false);
+    int ticks = 0;
+    timer.onTimer = [&] { ++ticks; };
+    timer.setEnabled(true);
+    QThread::msleep(120);   // the thread is busy for many intervals
+    QCOMPARE(ticks, 0);     // ticks come only from the event loop
+    tk::doevents();
+    QCOMPARE(ticks, 1);     // and missed ones are not made up
+}
+
+void TestToolkit::timerSwitchedOnRunsNoTickAndNeverReentersItsTick()
+{
+    tk::Timer timer(nullptr, 5, false);
+    int ticks = 0, depth = 0, maxDepth = 0;
+    timer.onTimer = [&] {
+        ++ticks;
+        maxDepth = std::max(maxDepth, ++depth);
+        QThread::msleep(20);
+        tk::doevents();   // a yield inside the tick lets other events run, not this tick
+        timer.tick();
+        --depth;
+    };
+    timer.setEnabled(true);
+    QCOMPARE(ticks, 0);
+    QTRY_VERIFY(ticks >= 2);
+    QCOMPARE(maxDepth, 1);
+    timer.setEnabled(false);
+    QVERIFY(!timer.isEnabled());
+}
+
+void TestToolkit::handlerReenteredThroughYield()
+{
+    int depth = 0, maxDepth = 0, calls = 0;
+    std::function<void()> handler;
+    handler = [&] {
+        ++calls;
+        maxDepth = std::max(maxDepth, ++depth);
+        if (calls == 1) {
+            QTimer::singleShot(0, [&] { handler(); });
+            tk::doevents();
+        }
+        --depth;
+    };
+    handler();
+    QCOMPARE(calls, 2);
+    QCOMPARE(maxDepth, 2);
+}
+
+void TestToolkit::checkedArithmetic_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<qlonglong>("start");
+    QTest::addColumn<qlonglong>("delta");
+    QTest::addColumn<qlonglong>("expected");
+    QTest::addColumn<bool>("done");
+    QTest::newRow("16 up to the limit") << 16 << 32766LL << 1LL << 32767LL << true;
+    QTest::newRow("16 past the limit") << 16 << 32767LL << 1LL << 32767LL << false;
+    QTest::newRow("16 below the limit") << 16 << -32768LL << -1LL << -32768LL << false;
+    QTest::newRow("32 credit plus a note") << 32 << 2147483647LL - 4999 << 5000LL << 2147483647LL - 4999 << false;
+    QTest::newRow("32 credit plus a note fits") << 32 << 2147483647LL - 5000 << 5000LL << 2147483647LL << true;
+    QTest::newRow("32 bottom") << 32 << -2147483647LL - 1 << -1LL << -2147483647LL - 1 << false;
+}
+
+void TestToolkit::checkedArithmetic()
+{
+    QFETCH(int, width);
+    QFETCH(qlonglong, start);
+    QFETCH(qlonglong, delta);
+    QFETCH(qlonglong, expected);
+    QFETCH(bool, done);
+    if (width == 16) {
+        int16_t v = static_cast<int16_t>(start);
+        QCOMPARE(tk::add(v, delta), done);
+        QCOMPARE(static_cast<qlonglong>(v), expected);
+    } else {
+        int32_t v = static_cast<int32_t>(start);
+        QCOMPARE(tk::add(v, delta), done);
+        QCOMPARE(static_cast<qlonglong>(v), expected);
+    }
+    int16_t m = 20000;
+    QVERIFY(!tk::mul(m, 2));
+    QCOMPARE(m, int16_t(20000));
+    QVERIFY(!tk::sub(m, 60000));
+    QCOMPARE(tk::True, int16_t(-1));
+}
+
+void TestToolkit::keyPreviewChangesAndDropsKeys()
+{
+    tk::Form form(6000, 3000);
+    auto* box = new tk::TextBox(form.client());
+    box->setGeometryTwips(0, 0, 3000, 400);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    box->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+    QStringList seen;
+    form.onKeyPress = [&](int16_t& key) {
+        seen << QString(QChar(key));
+        if (key == 'a')
+            key = 'b';
+        else if (key == 'x')
+            key = 0;
+    };
+    form.KeyPreview = true;
+    form.typeKey('a');
+    form.typeKey('x');
+    form.typeKey('c');
+    QCOMPARE(seen, QStringList({"a", "x", "c"}));
+    QCOMPARE(box->text(), QString("bc"));
+    // Without preview the focused control gets the key alone.
+    form.KeyPreview = false;
+    form.typeKey('d');
+    QCOMPARE(seen.size(), 3);
+    QCOMPARE(box->text(), QString("bcd"));
+}
+
+void TestToolkit::windowMouseMoveOnlyWhereNoEnabledControl()
+{
+    tk::Form form(6000, 3000);
+    auto* enabled = new tk::Image(form.client());
+    enabled->setGeometryTwips(0, 0, 1500, 1500);
+    auto* disabled = new tk::Image(form.client());
+    disabled->setGeometryTwips(3000, 0, 1500, 1500);
+    disabled->setEnabled(false);
+    int windowMoves = 0, imageMoves = 0;
+    form.onMouseMove = [&](int, int, int, int) { ++windowMoves; };
+    enabled->onMouseMove = [&](int, int, int, int) { ++imageMoves; };
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseMove(&form, QPoint(50, 50));   // over the enabled image
+    QTRY_COMPARE(imageMoves, 1);
+    QCOMPARE(windowMoves, 0);
+    QTest::mouseMove(&form, QPoint(250, 50));  // over the disabled image
+    QTRY_COMPARE(windowMoves, 1);
+    QTest::mouseMove(&form, QPoint(350, 150)); // over the bare surface
+    QTRY_COMPARE(windowMoves, 2);
+    QCOMPARE(imageMoves, 1);
+}
+
+void TestToolkit::pictureListsIndexFromOne()
+{
+    tk::ImageList list("no-such-list", 3);
+    QCOMPARE(list.count(), 3);
+    QVERIFY(list.picture(0).isNull());
+    QVERIFY(list.picture(4).isNull());
+}
+
+void TestToolkit::unitsAndWindowScale()
+{
+    QCOMPARE(tk::px(12300), 820);
+    QCOMPARE(tk::px(9030), 602);
+    QCOMPARE(tk::px(1875), 125);
+    QCOMPARE(tk::twips(125), 1875);
+    // A segment end at 11160 units lies at 11439 twips, inside the right tab column.
+    QCOMPARE(qRound(tk::unitXToTwips(11160)), 11439);
+    QVERIFY(tk::unitXToTwips(11160) > 11234 && tk::unitXToTwips(11160) < 11234 + 780);
+    tk::Form form(3000, 3000);
+    auto* img = new tk::Image(form.client());
+    img->setGeometryTwips(1004, 1050, 1875, 5625);
+    QCOMPARE(img->Left(), 1004);
+    QCOMPARE(img->geometry(), QRect(67, 70, 125, 375));
+    img->setTop(-1875 * 22);
+    QCOMPARE(img->Top(), -41250);
+    QCOMPARE(img->y(), -2750);
+}
+
+void TestToolkit::autoSizeLabelGrowsWithText()
+{
+    tk::Form form(6000, 3000);
+    auto* l = new tk::Label(form.client());
+    l->setGeometryTwips(0, 0, 300, 285);
+    l->setAutoSize(true);
+    l->setCaption("1");
+    const int narrow = l->width();
+    l->setCaption("123456789");
+    QVERIFY(l->width() > narrow);
+    QCOMPARE(l->Width(), l->width() * 15);
+}
+
+void TestToolkit::pauseSleepsThroughTheClock()
+{
+    platform::RecordingClock clock;
+    tk::setClock(&clock);
+    tk::pause(125);
+    tk::pause(0);
+    QCOMPARE(clock.pauses, QList<int>({125, 0}));
+    tk::setClock(nullptr);
+}
+
+void TestToolkit::closeRequestCanCancel()
+{
+    tk::Form form(3000, 3000);
+    int requests = 0;
+    int lastMode = -1;
+    int16_t keepOpen = 1;
+    form.onQueryUnload = [&](int16_t& cancel, int mode) {
+        ++requests;
+        lastMode = mode;
+        cancel = keepOpen;
+    };
+    form.show();
+    form.close();
+    QVERIFY(form.isVisible());
+    QCOMPARE(lastMode, 0);
+    keepOpen = 0;
+    form.unload();
+    QVERIFY(!form.isVisible());
+    QCOMPARE(lastMode, 1);
+    QCOMPARE(requests, 2);
+}
+
+SLOTS_TEST_MAIN(TestToolkit)
+#include "test_toolkit.moc"

@@ -1,0 +1,533 @@
+#include "features.h"
+
+#include "art.h"
+#include "cabinet.h"
+#include "sink.h"
+#include "symbols.h"
+
+#include <QRadialGradient>
+#include <QtMath>
+
+using namespace art;
+
+namespace features {
+
+namespace {
+
+const QColor kPanelBlue(16, 22, 80);
+
+QString suitGlyph(int suit)
+{
+    static const char16_t glyphs[] = {u'\u2665', u'\u2663', u'\u2666', u'\u2660'};
+    return QString(QChar(glyphs[qBound(1, suit, 4) - 1]));
+}
+
+bool isRed(int suit) { return suit == 1 || suit == 3; }
+
+QColor suitColour(int suit) { return isRed(suit) ? QColor(214, 16, 36) : QColor(18, 16, 28); }
+
+void drawSuit(QPainter& p, int suit, const QRectF& box)
+{
+    QPainterPath raw;
+    raw.addText(0, 0, sans(100), suitGlyph(suit));
+    const QPainterPath path = fitInto(raw, box);
+    const QColor c = suitColour(suit);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(linear(box.topLeft(), box.bottomLeft(), {{0.0, c.lighter(isRed(suit) ? 140 : 300)}, {1.0, c}}));
+    p.drawPath(path);
+    p.restore();
+}
+
+// A ribbon banner: a gold-rimmed band of colour with its words in gold.
+QImage banner(int w, int h, const QColor& base, const QString& text, qreal capHeight, uint32_t seed, int sparkles)
+{
+    QImage img = canvas(w, h);
+    QPainter p(&img);
+    prepare(p);
+    const QRectF r(1, 1, w - 2, h - 2);
+    const qreal radius = h * 0.3;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 160));
+    p.drawPath(rounded(r, radius));
+    p.setBrush(goldAlong(r.topLeft(), r.bottomLeft()));
+    p.drawPath(rounded(r.adjusted(0.5, 0.5, -0.5, -0.5), radius));
+    const QRectF body = r.adjusted(4, 4, -4, -4);
+    p.setBrush(linear(body.topLeft(), body.bottomLeft(),
+                      {{0.0, base.lighter(150)}, {0.5, base}, {1.0, base.darker(200)}}));
+    p.drawPath(rounded(body, radius - 3));
+    shine(p, rounded(body, radius - 3), 0.35);
+    Rng rng(seed);
+    for (int i = 0; i < sparkles; ++i)
+        sparkle(p, QPointF(rng.range(body.left() + 8, body.right() - 8), rng.range(body.top() + 4, body.bottom() - 4)),
+                rng.range(3, 7), rng.range(0.4, 0.9));
+    const QPainterPath t = fitText(text, sans(capHeight / 0.73), QRectF(body.left() + 10, body.center().y() - capHeight / 2,
+                                                                        body.width() - 20, capHeight));
+    const QRectF ink = t.boundingRect();
+    letter(p, t, gold(ink.top(), ink.bottom()), QColor(40, 6, 10), capHeight * 0.09, capHeight * 0.08);
+    return img;
+}
+
+QImage plainButton(int w, int h, const QColor& base, const QString& text, qreal cap, const QColor& textColour)
+{
+    QImage img = canvas(w, h);
+    QPainter p(&img);
+    prepare(p);
+    p.fillRect(img.rect(), kPanelBlue);
+    glossyBody(p, QRectF(0.5, 0.5, w - 1, h - 1), qMin(8.0, h * 0.3), base);
+    const QPainterPath t = fitText(text, condensed(cap / 0.73), QRectF(6, (h - cap) / 2, w - 12, cap));
+    letter(p, t, textColour, QColor(10, 6, 20), 1.1, 1.0);
+    return img;
+}
+
+// ---- cards ---------------------------------------------------------------
+
+QImage cardBackImage(int w, int h)
+{
+    QImage img = canvas(w, h, kPanelBlue);
+    QPainter p(&img);
+    prepare(p);
+    const QRectF card(0.5, 0.5, w - 1, h - 1);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(236, 226, 200)); // ivory edge
+    p.drawPath(rounded(card, 7));
+    const QRectF inner = card.adjusted(5, 5, -5, -5);
+    p.setBrush(linear(inner.topLeft(), inner.bottomRight(),
+                      {{0.0, QColor(70, 30, 150)}, {0.5, QColor(40, 16, 110)}, {1.0, QColor(22, 8, 70)}}));
+    p.drawPath(rounded(inner, 4));
+    // a lattice of gold diamonds
+    p.save();
+    p.setClipPath(rounded(inner, 4));
+    p.setPen(QPen(QColor(230, 180, 60, 150), 1));
+    for (qreal x = -h; x < w + h; x += 10) {
+        p.drawLine(QPointF(x, 0), QPointF(x + h, h));
+        p.drawLine(QPointF(x, h), QPointF(x + h, 0));
+    }
+    p.restore();
+    p.setPen(QPen(QBrush(gold(inner.top(), inner.bottom())), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(rounded(inner.adjusted(3, 3, -3, -3), 3));
+    // the emblem in the middle
+    const qreal d = w * 0.58;
+    const QRectF medal(w / 2.0 - d / 2, h / 2.0 - d / 2, d, d);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(22, 8, 70));
+    p.drawEllipse(medal.adjusted(-3, -3, 3, 3));
+    const QImage logo = symbols::figure(reels::logo, int(d));
+    p.drawImage(medal.topLeft(), logo);
+    p.end();
+    // no pure white anywhere on the back: white is the see-through colour
+    // of the reveal frames
+    for (int y = 0; y < img.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if ((line[x] & 0x00ffffff) == 0x00ffffff)
+                line[x] = qRgba(248, 246, 240, qAlpha(line[x]));
+    }
+    return img;
+}
+
+} // namespace
+
+QImage cardFace(int suit)
+{
+    const int w = 103, h = 156;
+    QImage img = canvas(w, h, kPanelBlue);
+    QPainter p(&img);
+    prepare(p);
+    const QRectF card(0.5, 0.5, w - 1, h - 1);
+    p.setPen(QPen(QColor(120, 120, 140), 1));
+    p.setBrush(linear(card.topLeft(), card.bottomLeft(), {{0.0, QColor(255, 255, 255)}, {1.0, QColor(238, 236, 246)}}));
+    p.drawPath(rounded(card, 7));
+    const QColor c = suitColour(suit);
+    // corner indices
+    for (int corner = 0; corner < 2; ++corner) {
+        p.save();
+        if (corner == 1) {
+            p.translate(w, h);
+            p.rotate(180);
+        }
+        const QPainterPath a = textPath(QStringLiteral("A"), serif(22), QRectF(5, 5, 16, 17));
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawPath(a);
+        drawSuit(p, suit, QRectF(6, 25, 14, 14));
+        p.restore();
+    }
+    // the great pip with a soft ring
+    const QRectF pip(w / 2.0 - 30, h / 2.0 - 30, 60, 60);
+    QRadialGradient ring(pip.center(), 44);
+    ring.setColorAt(0.0, alpha(c, 0.12));
+    ring.setColorAt(1.0, alpha(c, 0.0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(ring);
+    p.drawEllipse(pip.center(), 44, 44);
+    drawSuit(p, suit, pip);
+    // a touch of gloss on the pip
+    QPainterPath raw;
+    raw.addText(0, 0, sans(100), suitGlyph(suit));
+    const QPainterPath path = fitInto(raw, pip);
+    QPainterPath upper;
+    upper.addRect(QRectF(pip.left(), pip.top(), pip.width(), pip.height() * 0.4));
+    p.setBrush(QColor(255, 255, 255, 70));
+    p.drawPath(path.intersected(upper));
+    return img;
+}
+
+QImage cardBack() { return cardBackImage(100, 153); }
+
+QImage revealFrame(int step, int steps)
+{
+    QImage img = cardBack();
+    if (step <= 0)
+        return img;
+    const int w = img.width(), h = img.height();
+    // The fold runs across the card at x + y = s, from the top-left corner
+    // towards the bottom-right one; the part before it is uncovered (pure
+    // white, which shows the face through) and a curl of the back lies just
+    // past it.
+    const qreal reach = w + h;
+    const qreal curl = 14;
+    const qreal s = reach * 0.04 + (reach * 0.86 - reach * 0.04) * qreal(step) / qreal(steps);
+    QPainter p(&img);
+    prepare(p);
+    p.setPen(Qt::NoPen);
+    QPainterPath open;
+    open.addPolygon(QPolygonF({{-2, -2}, {s + 2, -2}, {-2, s + 2}}));
+    open.closeSubpath();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBrush(QColor(255, 255, 255));
+    p.drawPath(open);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    // the curl: the underside of the card, shaded like a roll
+    QPainterPath roll;
+    roll.addPolygon(QPolygonF({{s, 0}, {s + curl, 0}, {0, s + curl}, {0, s}}));
+    roll.closeSubpath();
+    QPainterPath cardShape;
+    cardShape.addRect(QRectF(0, 0, w, h));
+    roll = roll.intersected(cardShape);
+    const QPointF a(s / 2, s / 2), b((s + curl) / 2, (s + curl) / 2);
+    p.setBrush(linear(a, b,
+                      {{0.0, QColor(150, 140, 170)},
+                       {0.35, QColor(236, 232, 242)},
+                       {0.7, QColor(196, 188, 214)},
+                       {1.0, QColor(90, 80, 120)}}));
+    p.drawPath(roll);
+    p.end();
+    // keep the see-through colour to the uncovered part only
+    for (int y = 0; y < h; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            if ((line[x] & 0x00ffffff) == 0x00ffffff && x + y > s + 1)
+                line[x] = qRgba(248, 246, 240, 255);
+    }
+    return img;
+}
+
+QImage suitPicture(int suit)
+{
+    QImage img = canvas(50, 50);
+    QPainter p(&img);
+    prepare(p);
+    const QRectF r(1, 1, 48, 48);
+    p.setPen(Qt::NoPen);
+    p.setBrush(gold(1, 49));
+    p.drawPath(rounded(r, 8));
+    p.setBrush(linear(r.topLeft(), r.bottomLeft(), {{0.0, QColor(255, 252, 240)}, {1.0, QColor(226, 220, 236)}}));
+    p.drawPath(rounded(r.adjusted(2.5, 2.5, -2.5, -2.5), 6));
+    drawSuit(p, suit, QRectF(9, 9, 32, 32));
+    return img;
+}
+
+namespace {
+
+QImage gamblePanel()
+{
+    QImage img = canvas(270, 390);
+    QPainter p(&img);
+    prepare(p);
+    const QRectF r(0, 0, 270, 390);
+    p.fillRect(r, linear(r.topLeft(), r.bottomLeft(), {{0.0, QColor(22, 30, 104)}, {1.0, QColor(8, 10, 44)}}));
+    // faint suits in the ground
+    p.setOpacity(0.07);
+    for (int i = 0; i < 12; ++i) {
+        const int suit = i % 4 + 1;
+        const QPointF c(22 + (i % 4) * 75 + ((i / 4) % 2) * 30, 365 - (i / 4) * 14);
+        QPainterPath raw;
+        raw.addText(0, 0, sans(100), suitGlyph(suit));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255));
+        p.drawPath(fitInto(raw, QRectF(c.x() - 9, c.y() - 9, 18, 18)));
+    }
+    p.setOpacity(1.0);
+    // gold border
+    p.setPen(QPen(QBrush(gold(0, 390)), 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(1.5, 1.5, -1.5, -1.5));
+    // the plate behind the amount at risk
+    const QRectF plate(24, 4, 222, 30);
+    p.setPen(Qt::NoPen);
+    p.setBrush(gold(plate.top(), plate.bottom()));
+    p.drawPath(rounded(plate, 8));
+    p.setBrush(linear(plate.topLeft(), plate.bottomLeft(), {{0.0, QColor(255, 250, 230)}, {1.0, QColor(240, 226, 180)}}));
+    p.drawPath(rounded(plate.adjusted(2, 2, -2, -2), 6));
+    // the card's frame
+    const QRectF card(72, 72, 104, 157);
+    QRadialGradient glow(card.center(), 110);
+    glow.setColorAt(0.0, QColor(120, 140, 255, 90));
+    glow.setColorAt(1.0, QColor(120, 140, 255, 0));
+    p.setBrush(glow);
+    p.drawRect(QRectF(60, 60, 128, 181));
+    p.setBrush(gold(card.top() - 4, card.bottom() + 4));
+    p.drawPath(rounded(card.adjusted(-4, -4, 4, 4), 8));
+    p.setBrush(kPanelBlue);
+    p.drawRect(card);
+    // seats of the suit buttons
+    for (const QPointF at : {QPointF(16, 72), QPointF(179, 72), QPointF(16, 176), QPointF(179, 176)}) {
+        const QRectF s(at.x() - 2, at.y() - 2, 58, 58);
+        p.setBrush(QColor(4, 4, 20));
+        p.setPen(QPen(QColor(245, 197, 66, 120), 1));
+        p.drawPath(rounded(s, 6));
+    }
+    // the history rail and the result slot
+    p.setPen(QPen(QColor(245, 197, 66, 110), 1));
+    p.setBrush(QColor(4, 4, 20, 200));
+    p.drawPath(rounded(QRectF(18, 266, 211, 35), 8));
+    p.drawPath(rounded(QRectF(40, 318, 164, 36), 8));
+    return img;
+}
+
+QImage resultBanner(const QString& word, const QColor& base)
+{
+    QImage img = canvas(150, 30, kPanelBlue);
+    QPainter p(&img);
+    prepare(p);
+    glossyBody(p, QRectF(0.5, 0.5, 149, 29), 9, base);
+    const QPainterPath t = textPath(word, sans(22), QRectF(0, 7, 150, 16));
+    letter(p, t, gold(7, 23), QColor(30, 4, 6), 1.5, 1.2);
+    sparkle(p, QPointF(18, 10), 5, 0.9);
+    sparkle(p, QPointF(132, 20), 5, 0.9);
+    return img;
+}
+
+// ---- jackpot wheel ---------------------------------------------------------
+
+struct Square {
+    int col, row;
+    int kind; // 10, 20, 30 bet multiples; 1 minor, 2 major, 3 grand
+};
+
+const Square kSquares[16] = {{0, 0, 20}, {1, 0, 10}, {2, 0, 20}, {3, 0, 3},  {4, 0, 10}, {5, 0, 1},
+                             {5, 1, 10}, {5, 2, 30}, {5, 3, 20}, {4, 3, 10}, {3, 3, 1},  {2, 3, 10},
+                             {1, 3, 2},  {0, 3, 10}, {0, 2, 20}, {0, 1, 30}};
+
+QColor squareColour(int kind)
+{
+    switch (kind) {
+    case 10: return QColor(30, 90, 220);
+    case 20: return QColor(20, 150, 70);
+    case 30: return QColor(230, 110, 10);
+    case 1: return QColor(20, 150, 170);
+    case 2: return QColor(150, 30, 190);
+    default: return QColor(210, 20, 30);
+    }
+}
+
+QImage wheelBoard()
+{
+    QImage img = canvas(675, 380);
+    QPainter p(&img);
+    prepare(p);
+    p.fillRect(img.rect(), linear(QPointF(0, 0), QPointF(0, 380), {{0.0, QColor(40, 16, 90)}, {1.0, QColor(14, 8, 46)}}));
+    const qreal cw = 675.0 / 6, ch = 380.0 / 4;
+    for (int i = 0; i < 16; ++i) {
+        const Square& s = kSquares[i];
+        const QRectF cell(s.col * cw, s.row * ch, cw, ch);
+        const QRectF r = cell.adjusted(3, 3, -3, -3);
+        glossyBody(p, r, 10, squareColour(s.kind));
+        QStringList lines;
+        if (s.kind >= 10)
+            lines = {QStringLiteral("BET"), QStringLiteral("X %1").arg(s.kind)};
+        else
+            lines = {s.kind == 1 ? QStringLiteral("MINOR") : s.kind == 2 ? QStringLiteral("MAJOR") : QStringLiteral("GRAND"),
+                     QStringLiteral("JACKPOT")};
+        const bool jackpot = s.kind < 10;
+        const qreal cap1 = jackpot ? 17 : 13, cap2 = jackpot ? 11 : 21;
+        const qreal gap = 7;
+        const qreal top = r.center().y() - (cap1 + cap2 + gap) / 2;
+        const QPainterPath l1 = fitText(lines[0], sans(cap1 / 0.73), QRectF(r.left() + 8, top, r.width() - 16, cap1));
+        const QPainterPath l2 =
+            fitText(lines[1], sans(cap2 / 0.73), QRectF(r.left() + 8, top + cap1 + gap, r.width() - 16, cap2));
+        const QBrush fill = jackpot ? QBrush(gold(top, top + cap1 + gap + cap2)) : QBrush(QColor(255, 255, 255));
+        letter(p, l1, fill, QColor(20, 4, 30), 1.4, 1.2);
+        letter(p, l2, jackpot ? fill : QBrush(gold(top + cap1 + gap, top + cap1 + gap + cap2)), QColor(20, 4, 30), 1.6,
+               1.2);
+    }
+    // the centre plate, light so that the prize caption reads on it
+    const QRectF plate(cw + 6, ch + 6, 4 * cw - 12, 2 * ch - 12);
+    p.setPen(Qt::NoPen);
+    p.setBrush(goldAlong(plate.topLeft(), plate.bottomLeft()));
+    p.drawPath(rounded(plate, 14));
+    const QRectF inner = plate.adjusted(5, 5, -5, -5);
+    QRadialGradient g(inner.center(), inner.width() * 0.6);
+    g.setColorAt(0.0, QColor(255, 252, 236));
+    g.setColorAt(1.0, QColor(236, 220, 170));
+    p.setBrush(g);
+    p.drawPath(rounded(inner, 10));
+    // title
+    const QPainterPath title = fitText(QStringLiteral("JACKPOT WHEEL"), sans(38), QRectF(inner.left() + 30, 110, inner.width() - 60, 30));
+    letter(p, title, linear(QPointF(0, 110), QPointF(0, 140), {{0.0, QColor(255, 90, 80)}, {1.0, QColor(150, 0, 20)}}),
+           QColor(245, 197, 66), 2.0, 1.5);
+    for (const qreal x : {inner.left() + 18, inner.right() - 18}) {
+        p.setPen(QPen(QColor(90, 50, 0), 1));
+        p.setBrush(gold(115, 135));
+        p.drawPath(star(QPointF(x, 125), 11, 4.5));
+    }
+    // the prize strip where the banner and the caption appear
+    const QRectF strip(inner.left() + 6, 166, inner.width() - 12, 66);
+    p.setPen(QPen(QColor(200, 160, 60), 1));
+    p.setBrush(QColor(255, 255, 255, 120));
+    p.drawPath(rounded(strip, 10));
+    // three bells along the foot of the plate
+    for (int i = 0; i < 3; ++i) {
+        const QImage bell = symbols::figure(reels::bell, 40);
+        p.drawImage(QPointF(inner.center().x() - 70 + i * 50, 236), bell);
+    }
+    return img;
+}
+
+QImage wheelBall(int frame)
+{
+    QImage img = canvas(120, 120);
+    QPainter p(&img);
+    prepare(p);
+    const QPointF c(60, 60);
+    const qreal turn = -90 + frame * 12.0;
+    QRadialGradient halo(c, 60);
+    halo.setColorAt(0.0, QColor(255, 240, 160, 150));
+    halo.setColorAt(0.7, QColor(255, 200, 80, 40));
+    halo.setColorAt(1.0, QColor(255, 200, 80, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(halo);
+    p.drawEllipse(c, 60, 60);
+    const QPainterPath outer = star(c, 54, 24, turn);
+    p.setBrush(QColor(0, 0, 0, 120));
+    p.drawPath(outer.translated(2, 3));
+    p.setPen(QPen(QColor(60, 30, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(goldAlong(QPointF(20, 10), QPointF(100, 110)));
+    p.drawPath(outer);
+    // facets: each point lit on one side
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 5; ++i) {
+        const qreal a = qDegreesToRadians(turn + i * 72.0);
+        const qreal b = qDegreesToRadians(turn + i * 72.0 + 36.0);
+        QPainterPath facet;
+        facet.moveTo(c);
+        facet.lineTo(c + QPointF(std::cos(a), std::sin(a)) * 54);
+        facet.lineTo(c + QPointF(std::cos(b), std::sin(b)) * 24);
+        facet.closeSubpath();
+        p.setBrush(QColor(255, 255, 220, 70));
+        p.drawPath(facet);
+    }
+    QRadialGradient gem(c - QPointF(5, 6), 20);
+    gem.setColorAt(0.0, QColor(255, 190, 190));
+    gem.setColorAt(0.4, QColor(220, 20, 40));
+    gem.setColorAt(1.0, QColor(90, 0, 12));
+    p.setPen(QPen(QColor(60, 30, 0), 1.5));
+    p.setBrush(gem);
+    p.drawEllipse(c, 16, 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 170));
+    p.drawEllipse(c + QPointF(-6, -7), 5, 3.5);
+    // a glint that runs round the star from frame to frame
+    const qreal ga = qDegreesToRadians(turn + frame * 72.0 + 20);
+    sparkle(p, c + QPointF(std::cos(ga), std::sin(ga)) * 36, 9, 1.0);
+    return img;
+}
+
+QImage jackpotBanner(int kind, int frame)
+{
+    static const char* words[] = {"MINOR JACKPOT WON !", "MAJOR JACKPOT WON !", "GRAND JACKPOT WON !"};
+    static const QColor bases[] = {QColor(20, 130, 160), QColor(130, 30, 180), QColor(200, 20, 30)};
+    const int w = 443, h = 57;
+    QImage img = canvas(w, h);
+    QPainter p(&img);
+    prepare(p);
+    const QRectF r(1, 1, w - 2, h - 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 160));
+    p.drawPath(rounded(r, 16));
+    p.setBrush(goldAlong(r.topLeft(), r.bottomLeft()));
+    p.drawPath(rounded(r.adjusted(0.5, 0.5, -0.5, -0.5), 16));
+    const QRectF body = r.adjusted(4, 4, -4, -4);
+    const QColor base = bases[kind];
+    p.setBrush(linear(body.topLeft(), body.bottomLeft(), {{0.0, base.lighter(150)}, {0.5, base}, {1.0, base.darker(200)}}));
+    p.drawPath(rounded(body, 13));
+    // a light sweeping along the band, one quarter further each frame
+    p.save();
+    p.setClipPath(rounded(body, 13));
+    const qreal x = body.left() + (frame + 0.5) * body.width() / 4;
+    QRadialGradient sweep(QPointF(x, body.center().y()), 90);
+    sweep.setColorAt(0.0, QColor(255, 255, 255, 90));
+    sweep.setColorAt(1.0, QColor(255, 255, 255, 0));
+    p.setBrush(sweep);
+    p.drawRect(body);
+    p.restore();
+    shine(p, rounded(body, 13), 0.3);
+    const QPainterPath t = fitText(QString::fromLatin1(words[kind]), sans(34), QRectF(body.left() + 22, 16, body.width() - 44, 25));
+    letter(p, t, gold(16, 41), QColor(40, 4, 10), 2.0, 1.5);
+    // sparkles that twinkle in turn, each a quarter of a loop behind the last
+    Rng rng(101 + kind);
+    for (int i = 0; i < 14; ++i) {
+        const QPointF at(rng.range(body.left() + 6, body.right() - 6), rng.range(body.top() + 3, body.bottom() - 3));
+        const qreal phase = std::fmod(frame / 4.0 + (i % 4) / 4.0, 1.0);
+        const qreal a = std::sin(phase * M_PI);
+        sparkle(p, at, 3 + 6 * a, 0.2 + 0.8 * a);
+    }
+    return img;
+}
+
+} // namespace
+
+void render(Sink& sink)
+{
+    // gamble
+    sink.picture(QStringLiteral("pandouble"), gamblePanel());
+    sink.picture(QStringLiteral("piccardholder"), cardBack());
+    sink.picture(QStringLiteral("betred"), plainButton(64, 26, QColor(210, 20, 36), QStringLiteral("RED"), 11, Qt::white));
+    sink.picture(QStringLiteral("betblack"), plainButton(64, 26, QColor(40, 36, 48), QStringLiteral("BLACK"), 11, Qt::white));
+    sink.picture(QStringLiteral("cancelbet"), plainButton(100, 26, QColor(24, 150, 64), QStringLiteral("TAKE WIN"), 11, Qt::white));
+    sink.picture(QStringLiteral("gamblewin"), resultBanner(QStringLiteral("WIN"), QColor(24, 160, 64)));
+    sink.picture(QStringLiteral("gamblelose"), resultBanner(QStringLiteral("LOSE"), QColor(190, 20, 30)));
+    for (int suit = 1; suit <= 4; ++suit)
+        sink.listPicture(QStringLiteral("imagelistcards"), suit, cardFace(suit));
+    sink.listPicture(QStringLiteral("imagelistcards"), 5, cardBack());
+    for (int suit = 1; suit <= 4; ++suit)
+        sink.listPicture(QStringLiteral("imagelistcards"), 5 + suit, suitPicture(suit));
+    for (int i = 10; i <= 24; ++i)
+        sink.listPicture(QStringLiteral("imagelistcards"), i, revealFrame(i - 10, 14));
+
+    // free spins
+    sink.picture(QStringLiteral("ctlfrees"), banner(446, 68, QColor(120, 30, 180), QStringLiteral("Free Spins Awarded"), 26, 11, 10));
+    sink.picture(QStringLiteral("ctrlfreesleft"),
+                 banner(558, 100, QColor(30, 60, 190), QStringLiteral("Free Spins Remaining ="), 31, 12, 12));
+    sink.picture(QStringLiteral("freespinscompleted"),
+                 banner(498, 60, QColor(190, 30, 60), QStringLiteral("Free Spins Completed"), 24, 13, 10));
+    {
+        QImage take = cabinet::labelButton(100, 50, QColor(24, 160, 64), {QStringLiteral("TAKE"), QStringLiteral("WIN")},
+                                           {14, 14}, 12);
+        sink.picture(QStringLiteral("takewin"), take);
+    }
+
+    // jackpot wheel
+    sink.picture(QStringLiteral("jackpotframe"), wheelBoard());
+    for (int i = 1; i <= 3; ++i)
+        sink.picture(QStringLiteral("jackpotball%1").arg(i), wheelBall(i - 1));
+    for (int kind = 0; kind < 3; ++kind)
+        for (int frame = 0; frame < 4; ++frame)
+            sink.listPicture(QStringLiteral("jackpotwin"), kind * 4 + frame + 1, jackpotBanner(kind, frame));
+
+    sink.picture(QStringLiteral("paytable"), paytable());
+}
+
+} // namespace features

@@ -120,6 +120,7 @@ public:
     void drawreel5();
     void settlespin();
     void spinreels();
+    bool drawvoided = false;  // the settlement voided the draw: drawreel1 draws again
 
     // ---- win display and payline viewer ----
     void tmrlineflash_Timer();

@@ -1,0 +1,117 @@
+// Autoplay (its two buttons, its one-time notice and its poll) and the clock
+// tick that paces it.
+#include "cabinet/dezeriv.h"
+#include "reels/tables.h"
+#include "toolkit/checked.h"
+
+namespace cabinet {
+
+namespace {
+
+const QString kNoticeApp = QStringLiteral("darirarura");
+const QString kNoticeSection = QStringLiteral("notice");
+const QString kNoticeKey = QStringLiteral("autoplay");
+
+QString autoplayNoticeText()
+{
+    const QChar cr(13);
+    return QStringLiteral(" ..............PLEASE READ.................") + cr
+        + QStringLiteral(" When you use this function all other Functions are") + cr
+        + QStringLiteral("   unavailable to you until you turn the Autoplay OFF ") + cr
+        + QStringLiteral(" To turn Autoplay OFF Click on the Autoplayoff button.") + cr
+        + QStringLiteral("  ") + cr
+        + QStringLiteral("  This message will not appear again");
+}
+
+} // namespace
+
+void dezeriv::autoplayon_MouseDown(int, int, int, int)
+{
+    autoplayon->hide();
+    // While the gamble panel is open its stake is off the credit; a spin
+    // would clear it.
+    if (!pandouble->isHidden())
+        return;
+    KeyPreview = false;
+
+    // The notice shows once per settings store. A missing or unreadable
+    // flag leaves the value this window already holds.
+    if (svc.settings) {
+        bool ok = false;
+        const qlonglong stored =
+            svc.settings->read(kNoticeApp, kNoticeSection, kNoticeKey).trimmed().toLongLong(&ok, 10);
+        if (ok)
+            tk::assign(autoplaynotice, stored);
+    }
+    if (autoplaynotice == 0)
+        tk::msgbox(autoplayNoticeText(), tk::vbOKOnly | tk::vbInformation, QStringLiteral("Slots_dezeriv"));
+    autoplaynotice = tk::True;
+    if (svc.settings)
+        svc.settings->write(kNoticeApp, kNoticeSection, kNoticeKey, QStringLiteral("-1"));
+
+    tmrautospin->setEnabled(true);
+
+    // The first autoplay spin runs at once, inside this press.
+    if (tk::CommandButton* b = play(reels::betSizeIndex(coinsperline))) {
+        autoplaymode = 10;
+        autoplayoff->setEnabled(true);
+        b->setValue(1);
+    }
+}
+
+void dezeriv::autoplayon_MouseUp(int, int, int, int)
+{
+    autoplayon->show();
+}
+
+void dezeriv::autoplayoff_MouseDown(int, int, int, int)
+{
+    autoplayoff->hide();
+    tk::doevents();
+    autoplaymode = 0;
+    for (int k = 1; k <= 6; ++k) {
+        play(k)->setEnabled(true);
+        pplay(k)->setEnabled(true);
+    }
+    for (int i = 1; i <= 5; ++i)
+        payline(i)->setEnabled(true);
+    btnoptions->setEnabled(true);
+    coinsin->setEnabled(true);
+    notes->setEnabled(true);
+    tmrautospin->setEnabled(false);
+    KeyPreview = true;
+}
+
+void dezeriv::autoplayoff_MouseUp(int, int, int, int)
+{
+    autoplayoff->show();
+}
+
+void dezeriv::tmrautospin_Timer()
+{
+    // Spins once the machine has rested autopause clock ticks after the last
+    // settled spin.
+    if (autoplaymode > 0 && tickcount >= autopause) {
+        tickcount = 0;
+        const int k = reels::betSizeIndex(coinsperline);
+        if (k == 1)
+            tk::doevents();
+        if (tk::CommandButton* b = play(k))
+            b->setValue(1);
+    }
+}
+
+void dezeriv::tmrtick_Timer()
+{
+    KeyPreview = true;
+    tk::add(tickcount, 1);
+    tk::add(tickcycle, 1);
+    if (tickcycle >= 51)
+        tickcycle = 1;
+    lblgrand->setCaption(money(grand));
+    lblmajor->setCaption(money(major));
+    lblminor->setCaption(money(minor));
+    tk::doevents();
+}
+
+} // namespace cabinet

@@ -1,0 +1,75 @@
+#include "platform/realsettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QVariant>
+
+namespace platform {
+
+RealSettings::RealSettings(QString folder)
+    : folder(std::move(folder))
+{
+}
+
+bool RealSettings::acceptedName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.contains(QLatin1String(".."));
+}
+
+QString RealSettings::fileName(const QString& app) const
+{
+    if (!acceptedName(app))
+        return QString();
+    QString base = folder;
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty())
+        return QString();
+    return QDir(base).filePath(app + QLatin1String(".ini"));
+}
+
+QString RealSettings::read(const QString& app, const QString& section, const QString& key)
+{
+    if (!acceptedName(section) || !acceptedName(key))
+        return QString();
+    const QString file = fileName(app);
+    if (file.isEmpty())
+        return QString();
+    QSettings store(file, QSettings::IniFormat);
+    store.beginGroup(section);
+    const QVariant value = store.value(key);
+    store.endGroup();
+    if (!value.isValid())
+        return QString();
+    // Values are written as single strings (QSettings quotes a text with a
+    // comma), but a hand-edited line "key=a,b" reads back as a list: give
+    // it back as the text it was.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
+bool RealSettings::write(const QString& app, const QString& section, const QString& key,
+                         const QString& value)
+{
+    if (!acceptedName(section) || !acceptedName(key))
+        return false;
+    const QString file = fileName(app);
+    if (file.isEmpty())
+        return false;
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QSettings store(file, QSettings::IniFormat);
+    if (!store.isWritable())
+        return false;
+    store.beginGroup(section);
+    store.setValue(key, value);
+    store.endGroup();
+    store.sync();
+    return store.status() == QSettings::NoError;
+}
+
+} // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+// The per-user settings store: one INI file per application name in the
+// user's configuration folder, one group per section, values as plain text.
+#include "platform/services.h"
+
+namespace platform {
+
+class RealSettings : public SettingsStore {
+public:
+    // folder: where the INI files live; empty means the user's configuration
+    // folder ($XDG_CONFIG_HOME, usually ~/.config), looked up on every call.
+    explicit RealSettings(QString folder = QString());
+
+    QString read(const QString& app, const QString& section, const QString& key) override;
+    bool write(const QString& app, const QString& section, const QString& key,
+               const QString& value) override;
+
+    // The INI file that holds the application's values, or an empty string
+    // when the name is refused.
+    QString fileName(const QString& app) const;
+
+    // Whether a name may address the store: not empty, and no path separator
+    // or parent reference that could lead outside the configuration folder.
+    static bool acceptedName(const QString& name);
+
+private:
+    QString folder;
+};
+
+} // namespace platform

@@ -1,0 +1,44 @@
+#include "platform/services.h"
+
+#include "platform/realdisplay.h"
+#include "platform/reallink.h"
+#include "platform/realrandom.h"
+#include "platform/realsettings.h"
+#include "platform/realsound.h"
+
+#include <QCoreApplication>
+
+namespace platform {
+
+namespace {
+
+// The real services live as long as the program: created on the first call,
+// never destroyed. Only the sound player has something to wind down (its
+// thread and the audio stream), which it does while the application object
+// is being destroyed, before the media back end goes away.
+RealSound* soundPlayer = nullptr;
+
+void shutdownSound()
+{
+    if (soundPlayer)
+        soundPlayer->shutdown();
+}
+
+} // namespace
+
+Services realServices()
+{
+    static RealRandom* const random = new RealRandom;
+    static RealClock* const clock = new RealClock;
+    static RealSettings* const settings = new RealSettings;
+    static RealDisplayMode* const display = new RealDisplayMode;
+    static RealLink* const link = new RealLink;
+    static RealSound* const sound = [] {
+        soundPlayer = new RealSound;
+        qAddPostRoutine(shutdownSound);
+        return soundPlayer;
+    }();
+    return Services{random, clock, sound, settings, display, link};
+}
+
+} // namespace platform

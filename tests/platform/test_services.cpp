@@ -1,0 +1,93 @@
+// The program's set of real services: each created once and kept, each of
+// the real kind and working in this environment.
+#include "common/testmain.h"
+#include "platform/realdisplay.h"
+#include "platform/reallink.h"
+#include "platform/realrandom.h"
+#include "platform/realsettings.h"
+#include "platform/realsound.h"
+#include "platform/services.h"
+#include "waveimages.h"
+
+#include <QGuiApplication>
+#include <QtTest>
+
+#include <climits>
+
+using namespace platform;
+
+class TestServices : public QObject {
+    Q_OBJECT
+
+private slots:
+    void createdOnceAndKept()
+    {
+        const Services first = realServices();
+        const Services second = realServices();
+        QVERIFY(first.random && first.clock && first.sound && first.settings && first.display
+                && first.link);
+        QCOMPARE(second.random, first.random);
+        QCOMPARE(second.clock, first.clock);
+        QCOMPARE(second.sound, first.sound);
+        QCOMPARE(second.settings, first.settings);
+        QCOMPARE(second.display, first.display);
+        QCOMPARE(second.link, first.link);
+    }
+
+    void realKinds()
+    {
+        const Services s = realServices();
+        QVERIFY(dynamic_cast<RealRandom*>(s.random));
+        QVERIFY(dynamic_cast<RealClock*>(s.clock));
+        QVERIFY(dynamic_cast<RealSound*>(s.sound));
+        QVERIFY(dynamic_cast<RealSettings*>(s.settings));
+        QVERIFY(dynamic_cast<RealDisplayMode*>(s.display));
+        QVERIFY(dynamic_cast<RealLink*>(s.link));
+    }
+
+    void clockReturnsForNoPause_data()
+    {
+        QTest::addColumn<int>("ms");
+        QTest::newRow("zero") << 0;
+        QTest::newRow("negative") << -250;
+        QTest::newRow("most negative") << INT_MIN;
+        QTest::newRow("one") << 1;
+    }
+    void clockReturnsForNoPause()
+    {
+        QFETCH(int, ms);
+        realServices().clock->sleep(ms);   // returns, and never sleeps for long
+    }
+
+    void settingsStoreInTheConfigFolder()
+    {
+        SettingsStore* store = realServices().settings;
+        QVERIFY(store->write("darirarura", "player1", "bank", "-1"));
+        QCOMPARE(store->read("darirarura", "player1", "bank"), QString("-1"));
+        QCOMPARE(store->read("darirarura", "player1", "wager"), QString());
+    }
+
+    void displayRefusedOffscreen()
+    {
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QSKIP("an X11 display is in use");
+        DisplayMode* display = realServices().display;
+        QVERIFY(!display->change(800, 600));
+        display->restore();
+        QVERIFY(!display->switched());
+    }
+
+    // The player is wound down with the application object; a sound still
+    // looping then must not keep the program from ending.
+    void soundLeftPlaying()
+    {
+        SoundPlayer* sound = realServices().sound;
+        sound->play(SoundImage{"sndmenu", QByteArray()}, SoundOnce);
+        const QByteArray image = waveimages::monoImage(11025, 8, 22050);
+        sound->play(SoundImage{"sndfreespinmusic", image}, SoundLoop);
+        static_cast<RealSound*>(sound)->settle();
+    }
+};
+
+SLOTS_TEST_MAIN(TestServices)
+#include "test_services.moc"

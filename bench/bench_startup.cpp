@@ -53,18 +53,25 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
+    const double appReady = sinceMain.nsecsElapsed() / 1e6;
     tk::installFontSubstitutes();
     platform::TestServices doubles;   // no sound device or display switch needed here
     cabinet::dezeriv window(doubles.services());
+    const double windowBuilt = sinceMain.nsecsElapsed() / 1e6;
     FirstPaint first;
     window.client()->installEventFilter(&first);
     window.load();
+    const double loaded = sinceMain.nsecsElapsed() / 1e6;
     app.exec();
     const double mainToPaint = sinceMain.nsecsElapsed() / 1e6;
     const double processToPaint = msSinceProcessStart();
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    std::printf("startup: application object      %8.1f ms\n", appReady);
+    std::printf("startup: window and controls     %8.1f ms\n", windowBuilt - appReady);
+    std::printf("startup: load handler            %8.1f ms\n", loaded - windowBuilt);
+    std::printf("startup: first paint             %8.1f ms\n", mainToPaint - loaded);
     std::printf("startup: main() to first paint   %8.1f ms\n", mainToPaint);
     std::printf("startup: process start to paint ~%8.1f ms (10 ms resolution)\n", processToPaint);
     std::printf("startup: peak resident memory    %8.1f MiB\n", usage.ru_maxrss / 1024.0);

@@ -137,16 +137,19 @@ int msgbox(const QString& prompt, int style, const QString& title)
 
 void ImageList::load(const QString& name, int count)
 {
-    pictures_.clear();
-    pictures_.reserve(count);
-    for (int i = 1; i <= count; ++i)
-        pictures_.emplace_back(QStringLiteral(":/list/%1/%2.png").arg(name).arg(i));
+    name_ = name;
+    pictures_.assign(std::max(0, count), QPixmap());
+    decoded_.assign(std::max(0, count), false);
 }
 
 QPixmap ImageList::picture(int index) const
 {
     if (index < 1 || index > count())
         return QPixmap();
+    if (!decoded_[index - 1]) {
+        pictures_[index - 1] = QPixmap(QStringLiteral(":/list/%1/%2.png").arg(name_).arg(index));
+        decoded_[index - 1] = true;
+    }
     return pictures_[index - 1];
 }
 

@@ -71,8 +71,9 @@ int msgbox(const QString& prompt, int style = vbOKOnly, const QString& title = Q
 // Replaces the real boxes (tests answer them); nullptr puts the real ones back.
 void setMessageBoxHandler(std::function<int(const MessageBoxRequest&)> handler);
 
-// A picture list indexed from 1, loaded from the resources
-// ":/list/<name>/<index>.png".
+// A picture list indexed from 1, from the resources
+// ":/list/<name>/<index>.png". A picture is decoded when it is first used, so
+// start-up does not pay for animation frames that may never show.
 class ImageList {
 public:
     ImageList() = default;
@@ -84,7 +85,9 @@ public:
     QPixmap operator()(int index) const { return picture(index); }
 
 private:
-    std::vector<QPixmap> pictures_;
+    QString name_;
+    mutable std::vector<QPixmap> pictures_;
+    mutable std::vector<bool> decoded_;
 };
 
 // A single picture of the resources ":/pic/<name>.png".

@@ -1,8 +1,358 @@
-// The draw chain and the settlement of a spin.
+// The settlement of one draw: pays, bet and statistics, the payout control
+// with its re-draw, the reel animation, the win sound, the logo morph, the
+// jackpot-wheel start, the free-spin series, the jackpot growth and the hand
+// over of the win to the presentation timers.
 #include "cabinet/dezeriv.h"
+#include "reels/evaluate.h"
+#include "reels/tables.h"
+#include "reels/winsound.h"
+#include "toolkit/checked.h"
+#include "toolkit/units.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace cabinet {
 
-void dezeriv::wireReels() {}
+namespace {
+
+// A free-spin series runs: the spin is free.
+bool inseries(const dezeriv& w) { return w.freespinmode != tk::False; }
+
+// ---- pays and payout control -------------------------------------------
+
+// Books the pays of the draw into lastwin, winline and runlength: the scatter
+// pay plus every kind that pays on a played line, evaluated on the five stops
+// in view (the evaluation that recorded the tallies). Lines that did not pay
+// keep the runlength the reset left. currentline ends at linesplayed + 1, as
+// the loop over the played lines leaves it.
+void bookpays(dezeriv& w)
+{
+    const std::array<int16_t, 5> stops{w.reelstop[1], w.reelstop[2], w.reelstop[3], w.reelstop[4],
+                                       w.reelstop[5]};
+    const reels::Evaluation pays =
+        reels::evaluate(stops, w.linesplayed, w.coinsperline, w.coinflip, inseries(w));
+    tk::assign(w.lastwin, pays.lastwin);
+    for (int line = 1; line <= reels::kLines; ++line) {
+        w.winline[line] = pays.winline[line];
+        if (pays.winline[line] > 0)
+            w.runlength[line] = pays.runlength[line];
+    }
+    w.currentline = static_cast<int16_t>(w.linesplayed >= 1 ? std::min<int>(w.linesplayed, reels::kLines) + 1 : 1);
+}
+
+// The payout draw: 1..machinepay; a draw of 1 lets any win stand. A level of
+// 1 or less always gives 1.
+bool payoutallows(dezeriv& w)
+{
+    return w.services().random->pick(w.machinepay) == 1;
+}
+
+// ---- win sound, logo morph, wheel start --------------------------------
+
+void logomorph(dezeriv& w)
+{
+    // Only a cell of reel 3 can hold the logo; anything else is left alone.
+    const int16_t c = w.jackpotcell[3];
+    if (c < 7 || c > 9)
+        return;
+    if (auto* frame = w.flasher(c)) {
+        frame->setPicture(w.morphing(w.coinflip == 1 ? 1 : 8));
+        frame->show();
+    }
+}
+
+void wheelstart(dezeriv& w)
+{
+    w.jackpotcount = 0;
+    tk::doevents();
+    w.tmrautospin->setEnabled(false);
+    w.tmrlineflash->setEnabled(false);
+    w.Timer4->setEnabled(false);
+    w.tmrbell->setEnabled(true);
+    // A prize show still running has a prize decided but not yet paid: pay it
+    // before the new run clears it, rather than let it vanish.
+    if (w.tmrshowjackpot->isEnabled())
+        w.paywheelprize();
+    w.tmrshowjackpot->setEnabled(false);
+    w.ballinterval = 0;
+    w.ballleft = 0;
+    w.balltop = 0;
+    w.balltarget = 0;
+    w.balldecided = 0;
+    w.wheelprize = 0;
+    w.balllaps = 0;
+    w.ballpos = static_cast<int16_t>(w.services().random->pick(16));
+    w.jackpotball11->hide();
+    w.jackpotball21->hide();
+    w.jackpotball31->hide();
+}
+
+// ---- free-spin award ---------------------------------------------------
+
+// The banner slides in from the left in the window's own units, one unit a
+// move; each move that changes the picture's place is painted at once.
+void slidebanner(dezeriv& w)
+{
+    auto toTwips = [](int units) { return static_cast<int>(std::lround(tk::unitXToTwips(units))); };
+    constexpr int kTop = 7400;
+    w.ctlfrees1->moveTo(toTwips(-7000), kTop);
+    w.ctlfrees1->show();
+    for (int x = 1; x <= 1600; ++x) {
+        const QPoint before = w.ctlfrees1->pos();
+        w.ctlfrees1->moveTo(toTwips(x), kTop);
+        if (w.ctlfrees1->pos() != before)
+            tk::flushPaints();
+    }
+    tk::doevents();
+}
+
+void award(dezeriv& w)
+{
+    tk::add(w.freespinwin, w.lastwin);
+    tk::add(w.howmanyspins, 1);
+    w.Timerrespin->setEnabled(true);
+    if (!inseries(w))
+        w.playsound(sndfreespins);
+    tk::doevents();
+    tk::pause(2000);
+    w.Timerwincounter->setEnabled(false);
+    w.ctrlfreesleft1->hide();
+    w.spinsleft->hide();
+    w.panfreespin->hide();
+    slidebanner(w);
+    if (!inseries(w))
+        w.playsound(sndfreespins);
+    w.tmrfrees->setEnabled(true);
+
+    for (int i = 1; i <= 6; ++i) {
+        w.play(i)->setEnabled(false);
+        w.pplay(i)->setEnabled(false);
+    }
+    for (int i = 1; i <= 5; ++i)
+        w.payline(i)->setEnabled(false);
+    w.notes->setEnabled(false);
+    w.doublebutton->setEnabled(false);
+    w.coinsin->setEnabled(false);
+    w.autoplayoff->setEnabled(false);
+    w.autoplayon->setEnabled(false);
+
+    w.freespinmode = tk::True;
+    // autoplaymode keeps its value: autoplay resumes when the series ends.
+    w.tmrautospin->setEnabled(false);
+
+    w.LABLASTBET->hide();
+    w.lbllast->hide();
+    w.LABTHISWIN->show();
+    w.Lblcurrentwin->show();
+    w.LABWIN->setCaption(dezeriv::digits(w.freespinwin));
+    w.lblwin->setCaption(dezeriv::money(w.lastwin));
+    w.Lblcurrentwin->setCaption(dezeriv::digits(w.lastwin));
+
+    w.btnoptions->setEnabled(false);
+    w.KeyPreview = false;
+    tk::doevents();
+
+    if (w.scattercount >= 0 && w.scattercount < static_cast<int>(reels::freespinaward.size()))
+        tk::add(w.freespinsawarded, reels::freespinaward[w.scattercount]);
+    if (w.freespinsplayed <= 0)
+        w.playsound(sndfreespinmusic, platform::SoundLoop);
+}
+
+// ---- the end of a series, a free spin, a paid spin ---------------------
+
+void completeseries(dezeriv& w)
+{
+    w.playsound(sndprize);
+    tk::doevents();
+    w.Timerrespin->setEnabled(false);
+    w.ctrlfreesleft1->hide();
+    w.freespinscompleted1->show();
+    w.spinsleft->hide();
+    w.freespinmode = tk::False;
+    w.btnoptions->setEnabled(true);
+
+    if (w.autoplaymode == 10) {
+        // The take-win click credits the series total and restores the play
+        // screen before autoplay goes on.
+        w.tmrautospin->setEnabled(true);
+        w.takewin->setValue(1);
+        w.Timerwincounter->setEnabled(true);
+        return;
+    }
+    w.LABWIN->setCaption(dezeriv::digits(w.freespinwin));
+    w.lblwin->setCaption(dezeriv::money(w.freespinwin));
+    w.Lblcurrentwin->setCaption(dezeriv::digits(w.lastwin));
+    w.takewin->setEnabled(true);
+    w.takewin->show();
+    w.tickcount = 0;
+}
+
+void freespinprogress(dezeriv& w)
+{
+    w.Lblcurrentwin->setCaption(dezeriv::digits(w.lastwin));
+    if (w.scattercount < 3)
+        tk::add(w.freespinwin, w.lastwin);
+    w.LABWIN->setCaption(dezeriv::digits(w.freespinwin));
+    w.lblwin->setCaption(dezeriv::money(w.lastwin));
+
+    // The spin that starts a series and a retrigger leave the count to the
+    // spins-left panel of the banner.
+    if (w.freespinsplayed > 0 && w.scattercount < 3) {
+        w.Timerrespin->setEnabled(true);
+        w.spinsleft->show();
+        int16_t left = 0;
+        if (tk::assign(left, int32_t{w.freespinsawarded} - 1 - w.freespinsplayed))
+            w.spinsleft->setCaption(dezeriv::digits(left));
+    }
+    tk::add(w.freespinsplayed, 1);
+
+    if (w.scattercount < 3 && w.freespinsplayed == w.freespinsawarded) {
+        completeseries(w);
+        return;
+    }
+    w.Timerwincounter->setEnabled(true);
+    w.tickcount = 0;
+}
+
+// A jackpot below its floor is set to the floor; one at or above it grows.
+void growjackpot(int32_t& jackpot, const reels::JackpotGrowth& g)
+{
+    if (jackpot < g.floor)
+        jackpot = g.floor;
+    else
+        tk::add(jackpot, g.step);
+}
+
+void paidspinend(dezeriv& w)
+{
+    growjackpot(w.grand, reels::jackpotgrowth[reels::kGrand]);
+    growjackpot(w.major, reels::jackpotgrowth[reels::kMajor]);
+    growjackpot(w.minor, reels::jackpotgrowth[reels::kMinor]);
+
+    // The meters show the new credit when the win counter ends; after a spin
+    // without a win they already show it.
+    tk::add(w.bank, w.lastwin);
+    if (w.lastwin < 1) {
+        w.LABWIN->setCaption(QStringLiteral("    No Win"));
+        w.lblwin->setCaption(QString());
+    } else {
+        w.Timerwincounter->setEnabled(true);
+    }
+    if (w.lastwin > 0 && w.freespinsawarded < 1 && w.autoplaymode == 0)
+        w.doublebutton->setEnabled(true);
+    w.KeyPreview = true;
+    w.tickcount = 0;
+    w.btnoptions->setEnabled(true);
+}
+
+// Everything after the strips have landed, for an accepted draw.
+void present(dezeriv& w)
+{
+    w.tmrtick->setEnabled(true);
+
+    if (!inseries(w)) {
+        if (const int sound = winsound(w.lastwin))
+            w.playsound(static_cast<Sound>(sound));
+        tk::doevents();
+        logomorph(w);
+        if (w.jackpotcount > 2)
+            wheelstart(w);
+        w.tmrtick->setEnabled(true);
+        tk::doevents();
+    }
+
+    w.autopause = 15;
+
+    if (w.lastwin >= 1) {
+        w.Timer4->setEnabled(true);
+        w.tmrlineflash->setEnabled(true);
+    }
+    if (w.scattercount >= 2)
+        w.Timerscatters->setEnabled(true);
+
+    if (w.scattercount >= 3)
+        award(w);
+
+    const int lines = std::min<int>(w.linesplayed, reels::kLines);
+    for (int i = 1; i <= lines; ++i)
+        if (w.runlength[i] >= 2)
+            w.tmrlineflash->setEnabled(true);
+
+    // A paid spin that has just started a series takes the series path: its
+    // win stays in the series total and the jackpots do not grow.
+    if (inseries(w))
+        freespinprogress(w);
+    else
+        paidspinend(w);
+}
+
+} // namespace
+
+// The chain runs inside the spin request: no control events to wire. The
+// strip pictures are opaque cells that fill their whole picture, so a moved
+// strip repaints only itself, never the window beneath it: that keeps each
+// step of the reel animation down to five small repaints.
+void dezeriv::wireReels()
+{
+    for (int r = 1; r <= reels::kReels; ++r)
+        if (tk::Image* strip = reelstrip(r))
+            strip->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void dezeriv::settlespin()
+{
+    tk::doevents();
+    if (reelspeed == 0)
+        reelspeed = 1;
+    const bool freespin = inseries(*this);
+    if (!freespin)
+        freespinwin = 0;
+    lastwin = 0;
+    gamblestake = 0;
+    for (int line = 1; line <= reels::kLines; ++line)
+        winline[line] = 0;
+
+    bookpays(*this);
+    if (lastwin > 0)
+        countstep = 1;
+
+    const int32_t bet = int32_t{coinsperline} * linesplayed;
+    if (!freespin) {
+        // Each booking is undone on a void only if it was made, so a
+        // statistic held at its limit is not pulled down by a void.
+        const bool wonBooked = tk::add(total, lastwin);
+        const bool wagerBooked = tk::add(wager, bet);
+        const bool gameBooked = tk::add(games, 1);
+        const bool betTaken = tk::sub(bank, bet);
+        if (!payoutallows(*this) && lastwin > 2 * bet) {
+            if (wagerBooked)
+                tk::sub(wager, bet);
+            if (wonBooked)
+                tk::sub(total, lastwin);
+            if (betTaken)
+                tk::add(bank, bet);
+            if (gameBooked)
+                tk::sub(games, 1);
+            lastwin = 0;
+            scattercount = 0;
+            drawvoided = true;
+            return;
+        }
+    } else {
+        const bool wonBooked = tk::add(total, lastwin);
+        if (!payoutallows(*this) && lastwin > 2 * bet) {
+            if (wonBooked)
+                tk::sub(total, lastwin);
+            lastwin = 0;
+            scattercount = 0;
+            drawvoided = true;
+            return;
+        }
+    }
+
+    spinreels();
+    present(*this);
+}
 
 } // namespace cabinet

@@ -77,8 +77,8 @@ bool Form::eventFilter(QObject* watched, QEvent* event)
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w == this || w->window() != this)
         return false;
-    // Only the first delivery, to the control that has the focus.
-    if (w != QApplication::focusWidget())
+    // Only the first delivery, to the control that has the window's focus.
+    if (w != focusWidget())
         return false;
     if (!KeyPreview || !isEnabled())
         return false;
@@ -89,7 +89,7 @@ void Form::keyPressEvent(QKeyEvent* e)
 {
     // The window itself has the focus: its key handler sees the key whether
     // preview is on or not.
-    QWidget* focused = QApplication::focusWidget();
+    QWidget* focused = focusWidget();
     if (focused && focused != this) {
         e->ignore();   // passed up from a control: it was previewed already
         return;
@@ -105,8 +105,8 @@ void Form::keyPressEvent(QKeyEvent* e)
 
 void Form::typeKey(int16_t keyascii)
 {
-    QWidget* target = QApplication::focusWidget();
-    if (!target || target->window() != this)
+    QWidget* target = focusWidget();
+    if (!target)
         target = this;
     QKeyEvent press(QEvent::KeyPress, keyascii == 32 ? Qt::Key_Space : Qt::Key_unknown, Qt::NoModifier,
                     QString(QChar(keyascii)));

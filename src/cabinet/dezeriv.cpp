@@ -38,6 +38,14 @@ dezeriv::dezeriv(const platform::Services& services, QWidget* parent)
     : tk::Form(kClientWidth, kClientHeight, parent), svc(services)
 {
     initAssets();
+    // Decode every picture of the window design at once, on all cores.
+    {
+        QStringList names = {"icon", "background"};
+        for (const ControlSpec& c : mainWindowLayout())
+            if (c.picture)
+                names << QString::fromLatin1(c.picture);
+        tk::preloadPictures(names);
+    }
     tk::setClock(svc.clock);
     setObjectName("dezeriv");
     setCaption(kDesignCaption);

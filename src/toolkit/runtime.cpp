@@ -5,7 +5,11 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QHash>
+#include <QImage>
+#include <QStringList>
 #include <QWidget>
+#include <QtConcurrent/QtConcurrentMap>
 
 namespace tk {
 
@@ -153,9 +157,37 @@ QPixmap ImageList::picture(int index) const
     return pictures_[index - 1];
 }
 
+static QHash<QString, QImage>& preloaded()
+{
+    static QHash<QString, QImage> images;
+    return images;
+}
+
+static QString picturePath(const QString& name)
+{
+    return QStringLiteral(":/pic/%1.png").arg(name);
+}
+
+void preloadPictures(const QStringList& names)
+{
+    QStringList todo;
+    for (const QString& n : names)
+        if (!preloaded().contains(n) && !todo.contains(n))
+            todo << n;
+    const QList<QImage> images = QtConcurrent::blockingMapped(todo, [](const QString& n) {
+        return QImage(picturePath(n));
+    });
+    for (int i = 0; i < todo.size(); ++i)
+        preloaded().insert(todo[i], images[i]);
+}
+
 QPixmap resourcePicture(const QString& name)
 {
-    return QPixmap(QStringLiteral(":/pic/%1.png").arg(name));
+    // A preloaded picture is handed over once; a later request decodes again.
+    QImage image = preloaded().take(name);
+    if (!image.isNull())
+        return QPixmap::fromImage(std::move(image));
+    return QPixmap(picturePath(name));
 }
 
 } // namespace tk

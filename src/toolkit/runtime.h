@@ -92,5 +92,8 @@ private:
 
 // A single picture of the resources ":/pic/<name>.png".
 QPixmap resourcePicture(const QString& name);
+// Decodes the named pictures on all cores at once, so that the following
+// resourcePicture() calls for them cost nothing (used at start-up).
+void preloadPictures(const QStringList& names);
 
 } // namespace tk

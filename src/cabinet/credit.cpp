@@ -31,16 +31,20 @@ void dezeriv::coinsin_MouseUp(int, int, int, int)
 void dezeriv::tmrcoins_Timer()
 {
     tmrlineflash->setEnabled(false);
-    tk::add(coinsteps, 1);
-    if (coinsteps >= kCoinRunTicks) {
+    tk::add(cointick, 1);
+    if (cointick >= kCoinRunTicks) {
         tmrcoins->setEnabled(false);
-        coinsteps = 0;
+        cointick = 0;
+        coinphase = 0;
         dollar1->hide();
         halfcoin1->hide();
         return;
     }
+    tk::add(coinphase, 1);
+    if (coinphase >= 3)
+        coinphase = 1;
     autoplayon->setEnabled(true);
-    if (coinsteps % 2 == 1) {
+    if (coinphase == 1) {
         dollar1->show();
         halfcoin1->hide();
         return;
@@ -62,14 +66,15 @@ void dezeriv::finishcoins()
     // in are credited now, and the run ends.
     if (!tmrcoins->isEnabled())
         return;
-    const int counted = coinsteps / 2;
+    const int counted = cointick / 2;
     const int total = (kCoinRunTicks - 1) / 2;
     for (int step = counted; step < total; ++step) {
         tk::add(bank, kCoinStep);
         tk::add(amountinvested, kCoinStep);
     }
     tmrcoins->setEnabled(false);
-    coinsteps = 0;
+    cointick = 0;
+    coinphase = 0;
     dollar1->hide();
     halfcoin1->hide();
     PANELBANK->setCaption(digits(bank));

@@ -138,7 +138,7 @@ void dezeriv::buildControls()
                 if (s.flags & Border3D)
                     pb->setBorder(tk::Surface::Inset3D);
                 else if (s.flags & FlatBorder)
-                    pb->setBorder(tk::Surface::NoBorder);
+                    pb->setBorder(tk::Surface::FlatBorder);
                 pb->setAutoSize(s.flags & AutoSize);
                 if (s.kind == Kind::PictureControl)
                     pb->setAttribute(Qt::WA_TranslucentBackground), pb->setBackColor(Qt::transparent);

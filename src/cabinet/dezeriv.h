@@ -193,9 +193,10 @@ public:
         *tmrlineflash, *Timerscatters, *tmrfrees, *tmrbell, *tmrdecidejackpot, *tmrshowjackpot;
 
     // ---- values single handlers keep between their calls ----
-    int16_t coinsteps = 0;          // steps of the running coin insertion
+    int16_t cointick = 0;           // ticks of the running coin insertion, 0..30
+    int16_t coinphase = 0;          // its picture phase: 1 dollar, 2 half coin
     int16_t autoplaynotice = 0;     // flag: the autoplay notice was shown
-    int16_t freescount = 0, freesblink = 0;   // the free-spin banner's blink
+    int16_t bannerticks = 0, bannerphase = 0;   // the free-spin banner's blink
     int16_t showjackpotticks = 0;   // ticks of the prize show
 
     // ---- side windows (opened by the menu and OPTIONS) ----

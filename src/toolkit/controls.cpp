@@ -77,7 +77,11 @@ void TwipGeometry::fitPixels(QSize pixels)
 }
 void TwipGeometry::apply()
 {
-    self_->setGeometry(px(left_), px(top_), std::max(0, px(width_)), std::max(0, px(height_)));
+    // Inside a bordered surface the coordinates start inside the border.
+    int inset = 0;
+    if (const auto* s = qobject_cast<const Surface*>(self_->parentWidget()))
+        inset = s->borderInset();
+    self_->setGeometry(inset + px(left_), inset + px(top_), std::max(0, px(width_)), std::max(0, px(height_)));
 }
 
 // ---- Surface ----
@@ -93,13 +97,34 @@ void Surface::setPicture(const QPixmap& p)
 {
     picture_ = p;
     if (autoSize_ && !p.isNull()) {
-        const int b = border_ == Inset3D ? 2 : (border_ == SingleBorder ? 1 : 0);
+        const int b = borderInset();
         fitPixels(p.size() + QSize(2 * b, 2 * b));
     }
     update();
 }
 
-void Surface::setBorder(Border b) { border_ = b; update(); }
+int Surface::borderInset() const
+{
+    switch (border_) {
+    case Inset3D: return 2;
+    case FlatBorder:
+    case SingleBorder: return 1;
+    case NoBorder: break;
+    }
+    return 0;
+}
+
+void Surface::setBorder(Border b)
+{
+    if (b == border_)
+        return;
+    border_ = b;
+    // The children keep their twips, now counted from inside the new border.
+    for (QObject* o : children())
+        if (auto* g = dynamic_cast<TwipGeometry*>(o))
+            g->setGeometryTwips(g->Left(), g->Top(), g->Width(), g->Height());
+    update();
+}
 
 void Surface::setScale(double x, double y) { scaleX_ = x; scaleY_ = y; update(); }
 
@@ -109,7 +134,7 @@ void Surface::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), back_);
-    const int b = border_ == Inset3D ? 2 : (border_ == SingleBorder ? 1 : 0);
+    const int b = borderInset();
     if (!picture_.isNull())
         p.drawPixmap(b, b, picture_);
     for (const Line* l : lines_)
@@ -122,7 +147,7 @@ void Surface::paintEvent(QPaintEvent*)
         p.setPen(Qt::white);
         p.drawLine(0, height() - 1, width() - 1, height() - 1);
         p.drawLine(width() - 1, 0, width() - 1, height() - 1);
-    } else if (border_ == SingleBorder) {
+    } else if (border_ == SingleBorder || border_ == FlatBorder) {
         p.setPen(Qt::black);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
@@ -217,22 +242,60 @@ void Image::paintEvent(QPaintEvent*)
 void Image::mousePressEvent(QMouseEvent* e)
 {
     pressedInside_ = true;
+    releaseTaken_ = false;
+    // Once this image is hidden the window system drops the release of the
+    // press, so it is followed from the window it reaches; from here on,
+    // before the handler runs, since the handler may yield and the release
+    // come inside it.
+    if (!followingRelease_) {
+        followingRelease_ = true;
+        qApp->installEventFilter(this);
+    }
     const QPointF pos = e->position();
     if (onMouseDown)
         onMouseDown(vbButton(e->button()), vbShift(e->modifiers()), twips(int(pos.x())), twips(int(pos.y())));
     e->accept();
 }
 
+void Image::stopFollowingRelease()
+{
+    if (!followingRelease_)
+        return;
+    followingRelease_ = false;
+    qApp->removeEventFilter(this);
+}
+
+bool Image::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonRelease && watched->isWindowType()) {
+        stopFollowingRelease();
+        // Taken here, hidden, disabled or not; should the window pass it on
+        // to this image as well, it is not taken twice.
+        releaseTaken_ = true;
+        auto* me = static_cast<QMouseEvent*>(e);
+        release(me->button(), me->modifiers(), mapFromGlobal(me->globalPosition()));
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
 void Image::mouseReleaseEvent(QMouseEvent* e)
 {
-    const QPointF pos = e->position();
-    const bool inside = pressedInside_ && rect().contains(pos.toPoint());
+    stopFollowingRelease();
+    if (releaseTaken_)
+        releaseTaken_ = false;
+    else
+        release(e->button(), e->modifiers(), e->position());
+    e->accept();
+}
+
+void Image::release(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF pos)
+{
+    const bool inside = pressedInside_ && isVisible() && isEnabled() && rect().contains(pos.toPoint());
     pressedInside_ = false;
     if (onMouseUp)
-        onMouseUp(vbButton(e->button()), vbShift(e->modifiers()), twips(int(pos.x())), twips(int(pos.y())));
-    if (inside && e->button() == Qt::LeftButton && onClick)
+        onMouseUp(vbButton(button), vbShift(modifiers), twips(int(pos.x())), twips(int(pos.y())));
+    if (inside && button == Qt::LeftButton && onClick)
         onClick();
-    e->accept();
 }
 
 void Image::mouseMoveEvent(QMouseEvent* e)
@@ -251,8 +314,8 @@ Label::Label(QWidget* parent) : QLabel(parent), TwipGeometry(this)
     setAutoFillBackground(false);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setWordWrap(false);
-    // Labels have no handlers: the mouse passes to what lies beneath.
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Moves without a button are stopped here too, not passed to the window.
+    setMouseTracking(true);
 }
 
 void Label::setCaption(const QString& t)

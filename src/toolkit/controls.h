@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -61,8 +62,13 @@ public:
     void setPicture(const QPixmap& p);
     const QPixmap& picture() const { return picture_; }
     void setAutoSize(bool on) { autoSize_ = on; }
+    // FlatBorder and SingleBorder are a one-pixel line, Inset3D a two-pixel
+    // sunken edge. Children are placed inside the border, as is the picture.
     enum Border { NoBorder, FlatBorder, SingleBorder, Inset3D };
     void setBorder(Border b);
+    Border border() const { return border_; }
+    // Width in pixels of the border on each side.
+    int borderInset() const;
     // Twips per coordinate unit of the lines on this surface.
     void setScale(double twipsPerUnitX, double twipsPerUnitY);
     double scaleX() const { return scaleX_; }
@@ -131,6 +137,9 @@ public:
     void setStretch(bool on) { stretch_ = on; update(); }
     void setSingleBorder(bool on) { border_ = on; update(); }
     void setToolTipText(const QString& t) { setToolTip(t); }
+    // The release of a press always comes back to the image that took the
+    // press, also when its MouseDown handler hid or disabled it (the pressed
+    // look): its MouseUp is what shows the picture again.
     std::function<void(int button, int shift, int x, int y)> onMouseDown;
     std::function<void(int button, int shift, int x, int y)> onMouseUp;
     std::function<void(int button, int shift, int x, int y)> onMouseMove;
@@ -141,15 +150,22 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void release(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF pos);
+    void stopFollowingRelease();
     QPixmap picture_;
     bool stretch_ = false;
     bool border_ = false;
     bool pressedInside_ = false;
+    bool followingRelease_ = false;   // watching the windows for the release
+    bool releaseTaken_ = false;       // the release of this press has been handled
 };
 
-// A label: transparent, optionally sizing itself to its text.
+// A label: transparent, optionally sizing itself to its text. It is a
+// control under the pointer like any other: the mouse stops at an enabled
+// label, so the window's own mouse move does not come over it.
 class Label : public QLabel, public TwipGeometry {
     Q_OBJECT
 public:
@@ -159,6 +175,11 @@ public:
     void setAutoSize(bool on);
     void setForeColor(const QColor& c);
     void setCentred(bool on);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
 
 private:
     bool autoSize_ = false;

@@ -102,7 +102,9 @@ int msgbox(const QString& prompt, int style, const QString& title)
         return boxHandler(request);
 
     QMessageBox box(QApplication::activeWindow());
-    box.setText(prompt);
+    // Lines of a prompt are joined by carriage returns; the box breaks lines
+    // only at line feeds.
+    box.setText(QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n')));
     box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
     switch (style & 0x70) {
     case vbCritical: box.setIcon(QMessageBox::Critical); break;

@@ -50,6 +50,8 @@ private slots:
     void notes();
     void lineButtons_data();
     void lineButtons();
+    void pressedLookEndsOnRelease_data();
+    void pressedLookEndsOnRelease();
 };
 
 void TestCredit::coinRun()
@@ -76,6 +78,8 @@ void TestCredit::coinRun()
         if (ticks == 30)
             break;
         // Odd ticks show the dollar, even ticks the half coin and count in.
+        QCOMPARE(w.cointick, int16_t(ticks));
+        QCOMPARE(w.coinphase, int16_t(ticks % 2 == 1 ? 1 : 2));
         QCOMPARE(w.dollar1->isVisible(), ticks % 2 == 1);
         QCOMPARE(w.halfcoin1->isVisible(), ticks % 2 == 0);
         QCOMPARE(w.bank, 100 + 25 * (ticks / 2));
@@ -93,7 +97,8 @@ void TestCredit::coinRun()
     QVERIFY(w.pannomoney->isHidden());
     QVERIFY(w.autoplayon->isEnabled());
     QVERIFY(w.KeyPreview);
-    QCOMPARE(w.coinsteps, int16_t(0));
+    QCOMPARE(w.cointick, int16_t(0));
+    QCOMPARE(w.coinphase, int16_t(0));
 }
 
 void TestCredit::secondCoinPressAddsNothing()
@@ -152,7 +157,8 @@ void TestCredit::exitCreditsCoinsStillCounting()
     };
     QCOMPARE(stored("bank"), QString::number(expected));
     QCOMPARE(stored("amountinvested"), QString::number(invested));
-    QCOMPARE(w.coinsteps, int16_t(0));
+    QCOMPARE(w.cointick, int16_t(0));
+    QCOMPARE(w.coinphase, int16_t(0));
 }
 
 void TestCredit::finishcoinsEndsTheRun()
@@ -170,7 +176,8 @@ void TestCredit::finishcoinsEndsTheRun()
     QCOMPARE(w.bank, 350);
     QCOMPARE(w.amountinvested, 1350);
     QVERIFY(!w.tmrcoins->isEnabled());
-    QCOMPARE(w.coinsteps, int16_t(0));
+    QCOMPARE(w.cointick, int16_t(0));
+    QCOMPARE(w.coinphase, int16_t(0));
     QVERIFY(w.dollar1->isHidden());
     QVERIFY(w.halfcoin1->isHidden());
     QCOMPARE(w.PANELBANK->caption(), QString("350"));
@@ -277,6 +284,44 @@ void TestCredit::lineButtons()
 
     w.payline_MouseUp(button, 1, 0, 0, 0);
     QVERIFY(w.payline(button)->isVisible());
+}
+
+void TestCredit::pressedLookEndsOnRelease_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("COINS") << "coinsin";
+    QTest::newRow("NOTES") << "notes";
+    QTest::newRow("10 lines") << "payline(3)";
+    QTest::newRow("autoplay OFF") << "autoplayoff";
+}
+
+void TestCredit::pressedLookEndsOnRelease()
+{
+    // A real press and release, through the window: the press hides the
+    // picture and acts, the release shows the picture again (the button-image
+    // restorer never shows these four).
+    QFETCH(QString, button);
+    Machine m;
+    auto& w = startWith(m, 0, false);
+    w.autoplaymode = 10;
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* picture = qobject_cast<tk::Image*>(w.control(button));
+    QVERIFY(picture);
+    const QPoint at = picture->mapTo(&w, picture->rect().center());
+
+    QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, at);
+    QVERIFY(picture->isHidden());
+    if (button == "coinsin")
+        QVERIFY(w.tmrcoins->isEnabled());
+    else if (button == "notes")
+        QCOMPARE(w.bank, 5000);
+    else if (button == "payline(3)")
+        QCOMPARE(w.linesplayed, int16_t(10));
+    else
+        QCOMPARE(w.autoplaymode, int16_t(0));
+
+    QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, at);
+    QVERIFY(picture->isVisible());
 }
 
 SLOTS_TEST_MAIN(TestCredit)

@@ -17,6 +17,8 @@ private slots:
     void pictureLists();
     void timers();
     void stacking();
+    void borders_data();
+    void borders();
 
 private:
     std::unique_ptr<testsupport::Machine> m;
@@ -39,7 +41,10 @@ void TestLayout::controls_data()
     QTest::addColumn<bool>("visible");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("parent");
-    // Sizes of pictures that size their control follow the picture.
+    // Sizes of pictures that size their control follow the picture, plus the
+    // border of a bordered picture box; a control inside a bordered box sits
+    // inside the border (the control panel's 3D edge is 2 pixels, the flat
+    // gamble panel's and wheel board's line 1 pixel).
     QTest::newRow("PANELBANK") << "PANELBANK" << QRect(175, 10, -1, -1) << true << true << "";
     QTest::newRow("Lblcredit") << "Lblcredit" << QRect(239, 10, 73, 22) << true << true << "";
     QTest::newRow("lblgrand") << "lblgrand" << QRect(205, 33, 82, 21) << true << true << "";
@@ -57,20 +62,20 @@ void TestLayout::controls_data()
     QTest::newRow("lin(20)") << "lin(20)" << QRect(749, 271, 52, 27) << true << false << "";
     QTest::newRow("lin(26)") << "lin(26)" << QRect(749, 241, 52, 27) << true << true << "";
     QTest::newRow("panfreespin") << "panfreespin" << QRect(0, 460, 804, 139) << true << true << "";
-    QTest::newRow("payline(1)") << "payline(1)" << QRect(41, 12, 61, 41) << true << true << "panfreespin";
-    QTest::newRow("doublebutton") << "doublebutton" << QRect(574, 12, 106, 97) << true << false << "panfreespin";
-    QTest::newRow("pplay(6)") << "pplay(6)" << QRect(360, 54, 57, 44) << true << true << "panfreespin";
-    QTest::newRow("notes") << "notes" << QRect(492, 54, 77, 44) << true << true << "panfreespin";
-    QTest::newRow("dollar1") << "dollar1" << QRect(712, 0, 73, 49) << false << true << "panfreespin";
+    QTest::newRow("payline(1)") << "payline(1)" << QRect(43, 14, 61, 41) << true << true << "panfreespin";
+    QTest::newRow("doublebutton") << "doublebutton" << QRect(576, 14, 106, 97) << true << false << "panfreespin";
+    QTest::newRow("pplay(6)") << "pplay(6)" << QRect(362, 56, 57, 44) << true << true << "panfreespin";
+    QTest::newRow("notes") << "notes" << QRect(494, 56, 77, 44) << true << true << "panfreespin";
+    QTest::newRow("dollar1") << "dollar1" << QRect(714, 2, 73, 49) << false << true << "panfreespin";
     QTest::newRow("play(3)") << "play(3)" << QRect(0, 0, 81, 33) << false << true << "";
     QTest::newRow("pannomoney") << "pannomoney" << QRect(96, 192, 627, 148) << false << true << "";
-    QTest::newRow("pandouble") << "pandouble" << QRect(259, 67, 270, 390) << false << true << "";
-    QTest::newRow("cancelbet") << "cancelbet" << QRect(73, 232, 104, 30) << true << true << "pandouble";
-    QTest::newRow("historypic(5)") << "historypic(5)" << QRect(184, 264, 33, 33) << false << true << "pandouble";
+    QTest::newRow("pandouble") << "pandouble" << QRect(259, 67, 272, 392) << false << true << "";
+    QTest::newRow("cancelbet") << "cancelbet" << QRect(74, 233, 104, 30) << true << true << "pandouble";
+    QTest::newRow("historypic(5)") << "historypic(5)" << QRect(185, 265, 33, 33) << false << true << "pandouble";
     QTest::newRow("takewin") << "takewin" << QRect(663, 496, 105, 49) << false << true << "";
     QTest::newRow("Btnreturn2game") << "Btnreturn2game" << QRect(56, 507, 604, 84) << false << true << "";
-    QTest::newRow("jackpotframe") << "jackpotframe" << QRect(65, 69, 675, 380) << false << true << "";
-    QTest::newRow("jackpotball21") << "jackpotball21" << QRect(312, 67, 121, 121) << true << true << "jackpotframe";
+    QTest::newRow("jackpotframe") << "jackpotframe" << QRect(65, 69, 677, 382) << false << true << "";
+    QTest::newRow("jackpotball21") << "jackpotball21" << QRect(313, 68, 121, 121) << true << true << "jackpotframe";
     QTest::newRow("ctlfrees1") << "ctlfrees1" << QRect(107, 480, 473, 65) << false << true << "";
 }
 
@@ -177,6 +182,41 @@ void TestLayout::stacking()
     QVERIFY(above(w.menupic, w.Picture5));
     QVERIFY(above(w.pannomoney, w.Picture3));
     QVERIFY(above(w.Picture1, w.lin(1)));
+}
+
+void TestLayout::borders_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("inset");       // border width in pixels
+    QTest::addColumn<QSize>("designSize"); // twips
+    QTest::addColumn<QString>("child");
+    QTest::newRow("control panel, 3D edge") << "panfreespin" << 2 << QSize(12060, 2085) << "coinsin";
+    QTest::newRow("gamble panel, flat line") << "pandouble" << 1 << QSize(4080, 5880) << "betred";
+    QTest::newRow("wheel board, flat line") << "jackpotframe" << 1 << QSize(10155, 5730) << "jackpotball11";
+    QTest::newRow("menu panel, none") << "menupic" << 0 << QSize(1815, 2655) << "about";
+    QTest::newRow("reel window, none") << "Picture2" << 0 << QSize(1875, 5625) << "reel2";
+}
+
+void TestLayout::borders()
+{
+    QFETCH(QString, box);
+    QFETCH(int, inset);
+    QFETCH(QSize, designSize);
+    QFETCH(QString, child);
+    auto* b = qobject_cast<tk::PictureBox*>(m->w->control(box));
+    QVERIFY(b);
+    QCOMPARE(b->borderInset(), inset);
+    // An auto-sized box is its picture plus its border: the design size.
+    QCOMPARE(QSize(b->Width(), b->Height()), designSize);
+    QCOMPARE(b->size(), QSize(tk::px(designSize.width()), tk::px(designSize.height())));
+    if (!b->picture().isNull())
+        QCOMPARE(b->size(), b->picture().size() + QSize(2 * inset, 2 * inset));
+    // A child keeps its twips, counted from inside the border.
+    QWidget* c = m->w->control(child);
+    auto* g = dynamic_cast<tk::TwipGeometry*>(c);
+    QVERIFY(g);
+    QCOMPARE(c->parentWidget(), static_cast<QWidget*>(b));
+    QCOMPARE(c->pos(), QPoint(inset + tk::px(g->Left()), inset + tk::px(g->Top())));
 }
 
 SLOTS_TEST_MAIN(TestLayout)

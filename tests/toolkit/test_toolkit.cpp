@@ -7,7 +7,10 @@
 #include "toolkit/runtime.h"
 #include "toolkit/units.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QWindow>
 #include <QThread>
 #include <QTimer>
 
@@ -23,11 +26,14 @@ private slots:
     void checkedArithmetic();
     void keyPreviewChangesAndDropsKeys();
     void windowMouseMoveOnlyWhereNoEnabledControl();
+    void releaseComesBackToThePressedImage_data();
+    void releaseComesBackToThePressedImage();
     void pictureListsIndexFromOne();
     void unitsAndWindowScale();
     void autoSizeLabelGrowsWithText();
     void pauseSleepsThroughTheClock();
     void closeRequestCanCancel();
+    void messageBoxBreaksLinesAtCarriageReturns();
 };
 
 void TestToolkit::pressByCodeRunsClickEvenHiddenAndDisabled()
@@ -207,6 +213,80 @@ void TestToolkit::windowMouseMoveOnlyWhereNoEnabledControl()
     moveTo(QPoint(350, 150));  // over the bare surface
     QCOMPARE(windowMoves, 2);
     QCOMPARE(imageMoves, 1);
+
+    // A label is a control too: over an enabled one the window sees no move.
+    auto* label = new tk::Label(form.client());
+    label->setGeometryTwips(0, 2250, 1500, 450);
+    label->setCaption("1250");
+    auto* greyed = new tk::Label(form.client());
+    greyed->setGeometryTwips(3000, 2250, 1500, 450);
+    greyed->setEnabled(false);
+    moveTo(QPoint(20, 160));   // over the label
+    QCOMPARE(windowMoves, 2);
+    moveTo(QPoint(220, 160));  // over the disabled label
+    QCOMPARE(windowMoves, 3);
+}
+
+void TestToolkit::releaseComesBackToThePressedImage_data()
+{
+    QTest::addColumn<QString>("press");   // what the image's MouseDown handler does
+    QTest::addColumn<bool>("clicks");     // whether the release is also a click
+    QTest::newRow("stays as it is") << "nothing" << true;
+    QTest::newRow("hides itself") << "hide" << false;
+    QTest::newRow("disables itself") << "disable" << false;
+    QTest::newRow("hides itself, release inside its yield") << "hide+yield" << false;
+}
+
+void TestToolkit::releaseComesBackToThePressedImage()
+{
+    // The pressed look: MouseDown hides the picture and MouseUp shows it
+    // again, wherever the window system sends the release of that press.
+    QFETCH(QString, press);
+    QFETCH(bool, clicks);
+    tk::Form form(6000, 3000);
+    auto* img = new tk::Image(form.client());
+    img->setGeometryTwips(150, 150, 1500, 1500);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWindow* window = form.windowHandle();
+    const QPoint at(20, 20);
+    int downs = 0, ups = 0, clicksSeen = 0, otherUps = 0;
+    img->onMouseDown = [&](int, int, int, int) {
+        ++downs;
+        if (press.startsWith("hide"))
+            img->hide();
+        else if (press == "disable")
+            img->setEnabled(false);
+        if (press.endsWith("yield"))
+            QTest::mouseRelease(window, Qt::LeftButton, {}, at);   // arrives while the handler runs
+    };
+    img->onMouseUp = [&](int, int, int, int) {
+        ++ups;
+        img->show();
+        img->setEnabled(true);
+    };
+    img->onClick = [&] { ++clicksSeen; };
+    // Another image under the released pointer does not take the release.
+    auto* under = new tk::Image(form.client());
+    under->setGeometryTwips(0, 0, 3000, 3000);
+    under->lower();
+    under->onMouseUp = [&](int, int, int, int) { ++otherUps; };
+
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QCOMPARE(downs, 1);
+    if (!press.endsWith("yield"))
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    QCOMPARE(ups, 1);
+    QVERIFY(img->isVisible());
+    QCOMPARE(clicksSeen, clicks ? 1 : 0);
+    QCOMPARE(otherUps, 0);
+
+    // The next press and release are an ordinary pair again.
+    press = "nothing";
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    QCOMPARE(downs, 2);
+    QCOMPARE(ups, 2);
 }
 
 void TestToolkit::pictureListsIndexFromOne()
@@ -279,6 +359,26 @@ void TestToolkit::closeRequestCanCancel()
     QVERIFY(!form.isVisible());
     QCOMPARE(lastMode, 1);
     QCOMPARE(requests, 2);
+}
+
+void TestToolkit::messageBoxBreaksLinesAtCarriageReturns()
+{
+    // The real box: read what it shows, then close it with its button.
+    tk::setMessageBoxHandler(nullptr);
+    QString shown, title;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                shown = box->text();
+                title = box->windowTitle();
+                box->button(QMessageBox::Ok)->click();
+            }
+    });
+    const QChar cr(13);
+    const int answer = tk::msgbox(QString(" one") + cr + "  " + cr + "two", tk::vbOKOnly | tk::vbInformation, "Slots");
+    QCOMPARE(answer, int(tk::vbOK));
+    QCOMPARE(title, QString("Slots"));
+    QCOMPARE(shown.split('\n'), QStringList({" one", "  ", "two"}));
 }
 
 SLOTS_TEST_MAIN(TestToolkit)

@@ -78,6 +78,10 @@ void dezeriv::spinreels()
     }
 
     tk::doevents();
+    // The exit has run at the yield: the strips stay where they stand and the
+    // settlement ends the spin.
+    if (exiting())
+        return;
 
     // From here to the end nothing yields: the pauses block the thread.
     const SpeedRow& row = speedrow(reelspeed);

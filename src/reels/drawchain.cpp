@@ -112,6 +112,10 @@ void dezeriv::drawreel1()
     do {
         drawvoided = false;
         spinreset(*this);
+        // The exit has run at one of the reset's yields: the record is
+        // written, no draw follows.
+        if (exiting())
+            return;
         drawstop(*this, 1);
         drawreel2();
     } while (drawvoided);

@@ -19,6 +19,29 @@ namespace {
 // A free-spin series runs: the spin is free.
 bool inseries(const dezeriv& w) { return w.freespinmode != tk::False; }
 
+// Where the win of an accepted draw stands while the settlement runs: only in
+// lastwin, or already in the series total.
+enum class Win { unpaid, inseries };
+
+// The exit routine can run at any yield of the settlement and writes the
+// record there, while the win of the draw is still on its way. Once it has
+// run the settlement goes no further (the program is ending): the win is
+// credited where it stands and the record written again, so that closing the
+// window in the middle of a spin loses no money. A series total that the exit
+// has already credited is 0 here; one of a series not yet under way (the
+// award has not set the series flag) is credited now.
+bool exited(dezeriv& w, Win win)
+{
+    if (!w.exiting())
+        return false;
+    if (win == Win::unpaid)
+        tk::add(w.bank, w.lastwin);
+    else if (w.freespinwin > 0 && tk::add(w.bank, w.freespinwin))
+        w.freespinwin = 0;
+    w.saveplayer();
+    return true;
+}
+
 // ---- pays and payout control -------------------------------------------
 
 // Books the pays of the draw into lastwin, winline and runlength: the scatter
@@ -62,10 +85,13 @@ void logomorph(dezeriv& w)
     }
 }
 
-void wheelstart(dezeriv& w)
+// Returns false when the exit has run at its yield.
+bool wheelstart(dezeriv& w)
 {
     w.jackpotcount = 0;
     tk::doevents();
+    if (exited(w, Win::unpaid))
+        return false;
     w.tmrautospin->setEnabled(false);
     w.tmrlineflash->setEnabled(false);
     w.Timer4->setEnabled(false);
@@ -86,6 +112,7 @@ void wheelstart(dezeriv& w)
     w.jackpotball11->hide();
     w.jackpotball21->hide();
     w.jackpotball31->hide();
+    return true;
 }
 
 // ---- free-spin award ---------------------------------------------------
@@ -107,7 +134,8 @@ void slidebanner(dezeriv& w)
     tk::doevents();
 }
 
-void award(dezeriv& w)
+// Returns false when the exit has run at one of its yields.
+bool award(dezeriv& w)
 {
     tk::add(w.freespinwin, w.lastwin);
     tk::add(w.howmanyspins, 1);
@@ -115,12 +143,16 @@ void award(dezeriv& w)
     if (!inseries(w))
         w.playsound(sndfreespins);
     tk::doevents();
+    if (exited(w, Win::inseries))
+        return false;
     tk::pause(2000);
     w.Timerwincounter->setEnabled(false);
     w.ctrlfreesleft1->hide();
     w.spinsleft->hide();
     w.panfreespin->hide();
     slidebanner(w);
+    if (exited(w, Win::inseries))
+        return false;
     if (!inseries(w))
         w.playsound(sndfreespins);
     w.tmrfrees->setEnabled(true);
@@ -152,11 +184,14 @@ void award(dezeriv& w)
     w.btnoptions->setEnabled(false);
     w.KeyPreview = false;
     tk::doevents();
+    if (exited(w, Win::inseries))
+        return false;
 
     if (w.scattercount >= 0 && w.scattercount < static_cast<int>(reels::freespinaward.size()))
         tk::add(w.freespinsawarded, reels::freespinaward[w.scattercount]);
     if (w.freespinsplayed <= 0)
         w.playsound(sndfreespinmusic, platform::SoundLoop);
+    return true;
 }
 
 // ---- the end of a series, a free spin, a paid spin ---------------------
@@ -165,6 +200,8 @@ void completeseries(dezeriv& w)
 {
     w.playsound(sndprize);
     tk::doevents();
+    if (exited(w, Win::inseries))
+        return;
     w.Timerrespin->setEnabled(false);
     w.ctrlfreesleft1->hide();
     w.freespinscompleted1->show();
@@ -249,17 +286,23 @@ void paidspinend(dezeriv& w)
 // Everything after the strips have landed, for an accepted draw.
 void present(dezeriv& w)
 {
+    if (exited(w, Win::unpaid))
+        return;
     w.tmrtick->setEnabled(true);
 
     if (!inseries(w)) {
         if (const int sound = winsound(w.lastwin))
             w.playsound(static_cast<Sound>(sound));
         tk::doevents();
+        if (exited(w, Win::unpaid))
+            return;
         logomorph(w);
-        if (w.jackpotcount > 2)
-            wheelstart(w);
+        if (w.jackpotcount > 2 && !wheelstart(w))
+            return;
         w.tmrtick->setEnabled(true);
         tk::doevents();
+        if (exited(w, Win::unpaid))
+            return;
     }
 
     w.autopause = 15;
@@ -271,8 +314,8 @@ void present(dezeriv& w)
     if (w.scattercount >= 2)
         w.Timerscatters->setEnabled(true);
 
-    if (w.scattercount >= 3)
-        award(w);
+    if (w.scattercount >= 3 && !award(w))
+        return;
 
     const int lines = std::min<int>(w.linesplayed, reels::kLines);
     for (int i = 1; i <= lines; ++i)
@@ -303,6 +346,9 @@ void dezeriv::wireReels()
 void dezeriv::settlespin()
 {
     tk::doevents();
+    // The exit has run at the yield: nothing of this draw is booked.
+    if (exiting())
+        return;
     if (reelspeed == 0)
         reelspeed = 1;
     const bool freespin = inseries(*this);

@@ -67,6 +67,56 @@ void freeSpin(testsupport::Machine& m, const Stops& s, int payout = 1)
     m.w->drawreel1();
 }
 
+// Counts the yields of a call: a queued probe runs once at every yield and
+// queues itself again. At yield `exitAt` (1 = the first; 0 = never) it runs
+// the exit routine, as a click on the EXIT button waiting in the queue would.
+class YieldProbe {
+public:
+    YieldProbe(testsupport::Machine& m, int exitAt = 0) : m(m), exitAt(exitAt) { queue(); }
+    int yields = 0;            // yields seen so far
+    int beforeFirstPick = 0;   // yields before the draw's first random pick
+
+private:
+    void queue()
+    {
+        QMetaObject::invokeMethod(&context, [this] { run(); }, Qt::QueuedConnection);
+    }
+    void run()
+    {
+        ++yields;
+        if (m.doubles.random.asked.isEmpty())
+            ++beforeFirstPick;
+        if (yields == exitAt)
+            m.w->xit_Click();
+        if (yields < 100)
+            queue();
+    }
+    testsupport::Machine& m;
+    int exitAt;
+    QObject context;   // its end drops the probe still queued
+};
+
+// Timer ticks that fall due inside a spin would yield too: keep them out.
+void silenceTimers(cabinet::dezeriv& w)
+{
+    for (tk::Timer* t : w.timers())
+        t->onTimer = nullptr;
+}
+
+QString saved(testsupport::Machine& m, const char* key)
+{
+    return m.doubles.settings.values.value(platform::MemorySettings::path("darirarura", "player1", key));
+}
+
+// Starts a running series: `played` spins of 11 settled, `total` won so far.
+void inSeries(cabinet::dezeriv& w, int played, int32_t total)
+{
+    w.freespinmode = -1;
+    w.freespinsawarded = 11;
+    w.freespinsplayed = static_cast<int16_t>(played);
+    w.freespinwin = total;
+}
+
 } // namespace
 
 class TestSettlement : public QObject {
@@ -78,6 +128,12 @@ private slots:
     void linePaysAreCredited_data();
     void linePaysAreCredited();
     void resetClearsThePreviousSpin();
+    void yieldsOfASpin_data();
+    void yieldsOfASpin();
+    void firstFlashTickAfterASpinRunsInPhaseZero_data();
+    void firstFlashTickAfterASpinRunsInPhaseZero();
+    void exitDuringASpinLosesNoMoney_data();
+    void exitDuringASpinLosesNoMoney();
     void payoutControl_data();
     void payoutControl();
     void payoutLevelOneNeverVoids();
@@ -267,6 +323,126 @@ void TestSettlement::resetClearsThePreviousSpin()
     QCOMPARE(int(w.lineloop), 26);
     QCOMPARE(int(w.currentline), 11);
     QCOMPARE(int(w.symbolframe), 0);
+}
+
+void TestSettlement::yieldsOfASpin_data()
+{
+    QTest::addColumn<Stops>("stops");
+    QTest::addColumn<int>("flip");
+    QTest::addColumn<int>("played");   // -1: a paid spin
+    QTest::addColumn<int>("yields");
+    // Reset 3, settlement 1, reel animation 1, then by the path taken.
+    QTest::newRow("paid: win sound and greeting") << loser << 2 << -1 << 3 + 1 + 1 + 2;
+    QTest::newRow("paid: wheel start") << bells << 1 << -1 << 3 + 1 + 1 + 3;
+    QTest::newRow("paid: free-spin award") << scatter3 << 2 << -1 << 3 + 1 + 1 + 2 + 3;
+    QTest::newRow("free spin") << loser << 2 << 3 << 3 + 1 + 1;
+    QTest::newRow("free spin: retrigger") << scatter3 << 2 << 3 << 3 + 1 + 1 + 3;
+    QTest::newRow("free spin: completion") << loser << 2 << 10 << 3 + 1 + 1 + 1;
+}
+
+void TestSettlement::yieldsOfASpin()
+{
+    QFETCH(Stops, stops);
+    QFETCH(int, flip);
+    QFETCH(int, played);
+    QFETCH(int, yields);
+    testsupport::Machine m;
+    auto& w = startMachine(m, 25, 1, 10000);
+    silenceTimers(w);
+    if (played >= 0)
+        inSeries(w, played, 0);
+    pushDraw(m, stops, flip);
+    YieldProbe probe(m);
+    w.drawreel1();
+
+    // The reset yields three times before any stop is drawn.
+    QCOMPARE(probe.beforeFirstPick, 3);
+    QCOMPARE(probe.yields, yields);
+}
+
+void TestSettlement::firstFlashTickAfterASpinRunsInPhaseZero_data()
+{
+    QTest::addColumn<int>("lines");
+    for (int lines : {1, 5, 10, 15, 25})
+        QTest::addRow("%d lines", lines) << lines;
+}
+
+void TestSettlement::firstFlashTickAfterASpinRunsInPhaseZero()
+{
+    QFETCH(int, lines);
+    testsupport::Machine m;
+    auto& w = startMachine(m, lines, 1);
+    w.lineloop = 0;   // as a blink phase: the next tick would show the line
+    pushDraw(m, worked);
+    w.drawreel1();
+
+    // The reset's loop over the unplayed lines leaves the shared counter at
+    // 26, also when it makes no pass (25 lines).
+    QCOMPARE(int(w.lineloop), 26);
+    QVERIFY(w.tmrlineflash->isEnabled());
+    w.tmrlineflash->tick();
+    QCOMPARE(int(w.currentline), 1);
+    QCOMPARE(int(w.flashphase), 0);
+    QVERIFY(!w.Lineflash(1)->isVisible());
+    QVERIFY(!w.lin(1)->isHidden());
+}
+
+void TestSettlement::exitDuringASpinLosesNoMoney_data()
+{
+    QTest::addColumn<Stops>("stops");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("played");   // -1: a paid spin
+    QTest::addColumn<int>("exitAt");   // the yield at which the exit runs
+    QTest::addColumn<int>("bank");     // the credit written, from 10000
+    QTest::addColumn<int>("games");    // the paid spins written, from 7
+    // Before the booking nothing of the spin happens.
+    QTest::newRow("paid: at the reset") << worked << 1 << -1 << 1 << 10000 << 7;
+    QTest::newRow("paid: at the settlement's start") << worked << 1 << -1 << 4 << 10000 << 7;
+    // The bet is taken: the win goes with it.
+    QTest::newRow("paid: at the reel animation") << worked << 1 << -1 << 5 << 10000 - 1 + 50 << 8;
+    QTest::newRow("paid: after the win sound") << worked << 1 << -1 << 6 << 10000 - 1 + 50 << 8;
+    QTest::newRow("paid: before the hand-over") << worked << 1 << -1 << 7 << 10000 - 1 + 50 << 8;
+    // A series that the award has not set going yet, and one that it has.
+    QTest::newRow("award: before its pause") << scatter3 << 25 << -1 << 8 << 10000 - 25 + 125 << 8;
+    QTest::newRow("award: after the slide") << scatter3 << 25 << -1 << 9 << 10000 - 25 + 125 << 8;
+    QTest::newRow("award: series under way") << scatter3 << 25 << -1 << 10 << 10000 - 25 + 125 << 8;
+    // In a series (300 won so far) the free spin's 250 is not lost either.
+    QTest::newRow("free spin: at the reel animation") << worked << 25 << 3 << 5 << 10000 + 300 + 250 << 7;
+    QTest::newRow("free spin: at the completion") << worked << 25 << 10 << 6 << 10000 + 300 + 250 << 7;
+}
+
+void TestSettlement::exitDuringASpinLosesNoMoney()
+{
+    QFETCH(Stops, stops);
+    QFETCH(int, lines);
+    QFETCH(int, played);
+    QFETCH(int, exitAt);
+    QFETCH(int, bank);
+    QFETCH(int, games);
+    testsupport::Machine m;
+    auto& w = startMachine(m, lines, 1, 10000);
+    silenceTimers(w);
+    w.games = 7;
+    if (played >= 0)
+        inSeries(w, played, 300);
+    pushDraw(m, stops);
+    YieldProbe probe(m, exitAt);
+    w.drawreel1();
+
+    QVERIFY(w.exiting());
+    QCOMPARE(saved(m, "bank"), QString::number(bank));
+    QCOMPARE(saved(m, "games"), QString::number(games));
+    // The spin went no further than the exit: nothing is credited twice and
+    // nothing the exit stopped runs again.
+    QCOMPARE(w.bank, bank);
+    // The chain yields no more once the exit has run (the reset ends its three).
+    QCOMPARE(probe.yields, std::max(exitAt, 3));
+    if (exitAt <= 3)
+        QVERIFY(m.doubles.random.asked.isEmpty());
+    if (exitAt <= 4)
+        QVERIFY(m.doubles.clock.pauses.isEmpty());
+    for (tk::Timer* t : w.timers())
+        QVERIFY2(!t->isEnabled(), qPrintable(w.timers().key(t)));
 }
 
 // ---- payout control ---------------------------------------------------------

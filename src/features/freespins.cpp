@@ -22,16 +22,16 @@ constexpr int16_t kRespinPause = 25;
 // after its slide-in, then shows the spins-left panel with the spins to come.
 void dezeriv::tmrfrees_Timer()
 {
-    tk::add(freescount, 1);
-    tk::add(freesblink, 1);
-    if (freesblink >= kBannerPhases)
-        freesblink = 0;
+    tk::add(bannerticks, 1);
+    tk::add(bannerphase, 1);
+    if (bannerphase >= kBannerPhases)
+        bannerphase = 0;
 
-    if (freescount >= kBannerTicks) {
+    if (bannerticks >= kBannerTicks) {
         tmrfrees->setEnabled(false);
         ctlfrees1->hide();
-        freescount = 0;
-        freesblink = 0;
+        bannerticks = 0;
+        bannerphase = 0;
         ctrlfreesleft1->show();
         spinsleft->show();
         int16_t left = freespinsawarded;
@@ -39,7 +39,7 @@ void dezeriv::tmrfrees_Timer()
             spinsleft->setCaption(digits(left));
     }
 
-    ctlfrees1->setVisible(freesblink >= 2);
+    ctlfrees1->setVisible(bannerphase >= 2);
 }
 
 // Shows the next frame of the scatter animation on the cell of every scatter

@@ -170,8 +170,8 @@ void TestFreeSpins::bannerBlinksThenShowsSpinsLeft()
         QVERIFY(shown(w.ctrlfreesleft1));
         QVERIFY(shown(w.spinsleft));
         QCOMPARE(w.spinsleft->caption(), left);
-        QCOMPARE(w.freescount, int16_t(0));
-        QCOMPARE(w.freesblink, int16_t(0));
+        QCOMPARE(w.bannerticks, int16_t(0));
+        QCOMPARE(w.bannerphase, int16_t(0));
     }
 }
 

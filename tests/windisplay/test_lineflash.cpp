@@ -52,6 +52,7 @@ private slots:
     void lineOneBlinksBothTabs();
     void shorterLineLeavesHigherSegmentsAlone();
     void fewerLinesPlayedMovesToLowestRemaining();
+    void firstTickAfterARealSpinRunsInPhaseZero();
     void wildAnimationFrames();
     void wildAnimationWithoutLitCells();
 };
@@ -213,6 +214,46 @@ void LineFlashTest::fewerLinesPlayedMovesToLowestRemaining()
     QCOMPARE(int(w.flashtick), 1);
     QCOMPARE(int(w.flashphase), 0);
     QVERIFY(w.tmrlineflash->isEnabled());
+}
+
+// Through a whole paid spin: the spin request's tab loop leaves the shared
+// counter at 26, so the flash's first tick on the lowest winning line shows
+// its tabs and hides its segment and plain cells; the second tick lights them.
+void LineFlashTest::firstTickAfterARealSpinRunsInPhaseZero()
+{
+    testsupport::Machine m;
+    m.store("bank", "10000");
+    dezeriv& w = m.start();
+    // Stops 17, 1, 4, 21, 4 (coin flip 2, payout draw 1): emblem2 runs three
+    // on lines 1, 15, 17, 22 and 23; reel 2 is all wild.
+    m.doubles.random.push({17, 1, 2, 4, 21, 4, 1});
+    w.play(1)->setValue(1);
+    QCOMPARE(w.lastwin, 250);
+    QVERIFY(w.tmrlineflash->isEnabled());
+    QVERIFY(w.Timer4->isEnabled());
+    QCOMPARE(int(w.currentline), 26);
+    QCOMPARE(int(w.lineloop), 26);
+
+    // Line 1 (middle row) runs over cells 2, 5 and 8; cell 5 is a wild.
+    w.tmrlineflash->tick();
+    QCOMPARE(int(w.currentline), 1);
+    QCOMPARE(int(w.flashtick), 1);
+    QCOMPARE(int(w.flashphase), 0);
+    QVERIFY(!w.Lineflash(1)->isVisible());
+    QVERIFY(!w.lin(1)->isHidden());
+    QVERIFY(!w.lin(26)->isHidden());
+    QVERIFY(w.flasher(2)->isHidden());
+    QVERIFY(w.flasher(8)->isHidden());
+    QVERIFY(!w.flasher(5)->isHidden());
+    QCOMPARE(int(w.litcell[5]), 1);
+
+    w.tmrlineflash->tick();
+    QCOMPARE(int(w.flashphase), 1);
+    QVERIFY(w.Lineflash(1)->isVisible());
+    QVERIFY(w.lin(1)->isHidden());
+    QVERIFY(w.lin(26)->isHidden());
+    QVERIFY(!w.flasher(2)->isHidden());
+    QVERIFY(!w.flasher(8)->isHidden());
 }
 
 void LineFlashTest::wildAnimationFrames()

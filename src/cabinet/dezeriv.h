@@ -138,6 +138,8 @@ public:
     void betblack_Click();
     void suitbet_Click(int index);
     void cancelbet_Click();
+    int16_t gambledraws = 0;   // bets of this run, 1..10 then 6..10 again: places the history strip
+    bool betting = false;      // a gamble bet is turning its card
     void Timerscatters_Timer();
     void tmrfrees_Timer();
     void Timerrespin_Timer();
@@ -145,6 +147,8 @@ public:
     void tmrbell_Timer();
     void tmrdecidejackpot_Timer();
     void tmrshowjackpot_Timer();
+    int16_t betx10 = 0, betx20 = 0, betx30 = 0;   // the wheel's bet prizes, fixed when the ball stops
+    int16_t ballframe = 0, bannerframe = 0;       // the prize show's ball and banner pictures
 
     // ---- controls (see cabinet/layout.cpp) ----
     tk::Label *PANELBANK, *Lblcredit, *LABWIN, *lblwin, *lbllast, *Lblcurrentwin;

@@ -1,7 +1,5 @@
-// Gamble, free-spin series and jackpot wheel: the wiring of their controls,
-// and the jackpot wheel's ticks.
+// Gamble, free-spin series and jackpot wheel: the wiring of their controls.
 #include "cabinet/dezeriv.h"
-#include "toolkit/checked.h"
 
 namespace cabinet {
 
@@ -11,20 +9,16 @@ void dezeriv::wireFeatures()
     tmrfrees->onTimer = [this] { tmrfrees_Timer(); };
     Timerrespin->onTimer = [this] { Timerrespin_Timer(); };
     takewin->onClick = [this] { takewin_Click(); };
+    doublebutton->onMouseDown = [this](int b, int s, int x, int y) { doublebutton_MouseDown(b, s, x, y); };
+    doublebutton->onMouseUp = [this](int b, int s, int x, int y) { doublebutton_MouseUp(b, s, x, y); };
+    betred->onClick = [this] { betred_Click(); };
+    betblack->onClick = [this] { betblack_Click(); };
+    for (int k = 1; k <= 4; ++k)
+        suitbet(k)->onClick = [this, k] { suitbet_Click(k); };
+    cancelbet->onClick = [this] { cancelbet_Click(); };
+    tmrbell->onTimer = [this] { tmrbell_Timer(); };
+    tmrdecidejackpot->onTimer = [this] { tmrdecidejackpot_Timer(); };
+    tmrshowjackpot->onTimer = [this] { tmrshowjackpot_Timer(); };
 }
-
-void dezeriv::paywheelprize()
-{
-    if (tk::add(bank, wheelprize))
-        wheelprize = 0;
-}
-
-// The jackpot wheel's bell show, ball run and prize show are not part of this
-// build yet: their timers are never wired, and their ticks do nothing.
-void dezeriv::tmrbell_Timer() {}
-
-void dezeriv::tmrdecidejackpot_Timer() {}
-
-void dezeriv::tmrshowjackpot_Timer() {}
 
 } // namespace cabinet

@@ -1,0 +1,271 @@
+// The jackpot wheel: the bell show over the bell cells, the ball's run around
+// the sixteen squares of the board, the prize show and the prize's payment.
+#include "cabinet/dezeriv.h"
+#include "reels/tables.h"
+#include "toolkit/checked.h"
+
+#include <array>
+
+namespace cabinet {
+
+namespace {
+
+enum class Prize { bet10, bet20, bet30, minor, major, grand };
+
+struct Square {
+    int16_t left;   // the ball's place on the square, twips inside the board
+    int16_t top;
+    Prize prize;
+};
+
+// The squares clockwise from the top-left corner: the top row left to right
+// (1..6), down the right side (7..9), the bottom row right to left (10..14)
+// and up the left side (15, 16). Entry 0 is unused.
+constexpr std::array<Square, 17> jackpotwheel{{
+    {0, 0, Prize::bet10},
+    {-50, -120, Prize::bet20},
+    {1700, -120, Prize::bet10},
+    {3300, -120, Prize::bet20},
+    {5050, -120, Prize::grand},
+    {6700, -120, Prize::bet10},
+    {8350, -120, Prize::minor},
+    {8350, 1300, Prize::bet10},
+    {8350, 2650, Prize::bet30},
+    {8350, 4050, Prize::bet20},
+    {6700, 4050, Prize::bet10},
+    {5050, 4050, Prize::minor},
+    {3300, 4050, Prize::bet10},
+    {1700, 4050, Prize::major},
+    {-50, 4050, Prize::bet10},
+    {-50, 2650, Prize::bet20},
+    {-50, 1300, Prize::bet30},
+}};
+
+constexpr int kSquares = 16;
+
+bool onBoard(int square) { return square >= 1 && square <= kSquares; }
+
+bool isJackpot(Prize p) { return p == Prize::minor || p == Prize::major || p == Prize::grand; }
+
+// Places the ball's position on the square it has reached; past the last
+// square the position stays where it was.
+void ballto(dezeriv& w)
+{
+    if (onBoard(w.ballpos)) {
+        w.balltop = jackpotwheel[w.ballpos].top;
+        w.ballleft = jackpotwheel[w.ballpos].left;
+    }
+    w.jackpotball11->moveTo(w.ballleft, w.balltop);
+}
+
+// The stop: the prize of the square the ball reached, its statistic, the
+// prize sound and the start of the prize show.
+void ballstops(dezeriv& w)
+{
+    w.lbljackpotwon->hide();
+    // The roll sound loops: end it even when sounds were switched off meanwhile.
+    w.stopsound();
+    const long long bet = static_cast<long long>(w.coinsperline) * w.linesplayed;
+    tk::assign(w.betx10, bet * 10);
+    tk::assign(w.betx20, bet * 20);
+    tk::assign(w.betx30, bet * 30);
+    switch (jackpotwheel[w.balltarget].prize) {
+    case Prize::bet10: w.wheelprize = w.betx10; break;
+    case Prize::bet20: w.wheelprize = w.betx20; break;
+    case Prize::bet30: w.wheelprize = w.betx30; break;
+    case Prize::minor:
+        w.wheelprize = w.minor;
+        tk::add(w.minorwon, 1);
+        break;
+    case Prize::major:
+        w.wheelprize = w.major;
+        tk::add(w.majorwon, 1);
+        break;
+    case Prize::grand:
+        w.wheelprize = w.grand;
+        tk::add(w.grandwon, 1);
+        break;
+    }
+    w.playsound(sndprize);
+    // Every show runs its full length, also after one that a new wheel start
+    // cut short.
+    w.showjackpotticks = 0;
+    w.tmrshowjackpot->setEnabled(true);
+    w.tmrdecidejackpot->setEnabled(false);
+}
+
+} // namespace
+
+void dezeriv::tmrbell_Timer()
+{
+    panfreespin->hide();
+    if (symbolframe < 1 || symbolframe >= 7) {
+        symbolframe = 1;
+        playsound(sndbell);
+        tk::doevents();
+        if (exiting())
+            return;
+    }
+    tk::add(symbolframe, 1);
+    // The bell (or counted logo) of reels 1 to 3 swings in its own cell.
+    for (int reel = 1; reel <= 3; ++reel) {
+        const int cell = jackpotcell[reel];
+        if (cell >= 3 * reel - 2 && cell <= 3 * reel) {
+            flasher(cell)->setPicture(morphing(symbolframe));
+            flasher(cell)->show();
+        }
+    }
+    if (tickcycle >= 50) {
+        // A board left up by a show that a new wheel start cut short still
+        // carries that show's announcement.
+        jackpotpicture->hide();
+        lbljackpotwon->hide();
+        jackpotframe->show();
+        tickcycle = 0;
+        tmrdecidejackpot->setEnabled(true);
+        tmrdecidejackpot->setInterval(100);
+        tmrbell->setEnabled(false);
+    }
+}
+
+void dezeriv::tmrdecidejackpot_Timer()
+{
+    // A new wheel start has reset the run while this one was still going:
+    // the new bell show leads to a run of its own, so this one ends here.
+    // With sounds off nothing else ends its looping roll sound.
+    if (tmrbell->isEnabled()) {
+        tmrdecidejackpot->setEnabled(false);
+        if (soundonoff != -1)
+            stopsound();
+        return;
+    }
+    playsound(sndwin750, platform::SoundLoop);
+    if (balldecided != 1) {
+        // Fast run: finish the lap started on, make one full lap more.
+        for (;;) {
+            jackpotpicture->hide();
+            jackpotball11->show();
+            tk::add(ballpos, 1);
+            ballto(*this);
+            if (ballpos <= kSquares)
+                return;
+            ballpos = 0;
+            if (balllaps < 1) {
+                // The first, partial lap ends: straight on to square 1.
+                balllaps = 1;
+                continue;
+            }
+            balldecided = 1;
+            balltarget = static_cast<int16_t>(services().random->pick(kSquares));
+            break;
+        }
+    }
+    // Slowing lap: every square waits 100 ms longer than the one before.
+    tk::add(ballinterval, 100);
+    tmrdecidejackpot->setInterval(ballinterval);
+    tk::add(ballpos, 1);
+    ballto(*this);
+    if (ballpos == balltarget && onBoard(balltarget))
+        ballstops(*this);
+}
+
+void dezeriv::tmrshowjackpot_Timer()
+{
+    tk::add(showjackpotticks, 1);
+    tk::add(ballframe, 1);
+    tk::add(bannerframe, 1);
+    if (ballframe > 4)
+        ballframe = 1;
+
+    // The ball spins on its square: 11, 21, 31, 11, then again.
+    tk::PictureBox* const balls[] = {jackpotball11, jackpotball21, jackpotball31};
+    tk::PictureBox* const lit = ballframe == 2 ? jackpotball21 : ballframe == 3 ? jackpotball31 : jackpotball11;
+    for (tk::PictureBox* b : balls) {
+        if (b == lit) {
+            b->moveTo(ballleft, balltop);
+            b->show();
+        } else {
+            b->hide();
+        }
+    }
+
+    const bool known = onBoard(balltarget);
+    const Prize kind = known ? jackpotwheel[balltarget].prize : Prize::bet10;
+    auto banner = [this](int first) {
+        if (bannerframe < first)
+            bannerframe = static_cast<int16_t>(first);
+        if (bannerframe > first + 3)
+            bannerframe = static_cast<int16_t>(first);
+        jackpotpicture->setPicture(jackpotwin(bannerframe));
+        jackpotpicture->show();
+    };
+    auto caption = [this](const char* text, int16_t amount) {
+        lbljackpotwon->setCaption(QString::fromLatin1(text) + digits(amount));
+        lbljackpotwon->show();
+    };
+    if (known) {
+        switch (kind) {
+        case Prize::minor: banner(1); break;
+        case Prize::major: banner(5); break;
+        case Prize::grand: banner(9); break;
+        case Prize::bet10: caption("BET X 10  = ", betx10); break;
+        case Prize::bet20: caption("BET X 20  = ", betx20); break;
+        case Prize::bet30: caption("BET X 30  = ", betx30); break;
+        }
+    }
+    LABWIN->setCaption(digits(wheelprize));
+    lblwin->setCaption(money(wheelprize));
+
+    if (showjackpotticks < 60)
+        return;
+    jackpotball11->hide();
+    jackpotball21->hide();
+    jackpotball31->hide();
+    tmrshowjackpot->setEnabled(false);
+    jackpotframe->hide();
+    jackpotpicture->hide();
+    lbljackpotwon->hide();
+    jackpotcount = 0;
+    // Paid before any yield: once the show's timer is off, neither a new
+    // wheel start nor the exit would find the prize still owed.
+    paywheelprize();
+    showjackpotticks = 0;
+    panfreespin->show();
+    if (autoplaymode > 0)
+        tmrautospin->setEnabled(true);
+    tk::doevents();
+}
+
+void dezeriv::paywheelprize()
+{
+    if (wheelprize <= 0)
+        return;
+    // A credit that cannot take the prize keeps it owed, and the jackpot
+    // stays as it is.
+    if (tk::add(bank, wheelprize)) {
+        const Prize kind = onBoard(balltarget) ? jackpotwheel[balltarget].prize : Prize::bet10;
+        if (isJackpot(kind)) {
+            tk::add(jackpotbank, wheelprize);
+            switch (kind) {
+            case Prize::grand:
+                grand = reels::kGrandFloor;
+                lblgrand->setCaption(money(grand));
+                break;
+            case Prize::major:
+                major = reels::kMajorFloor;
+                lblmajor->setCaption(money(major));
+                break;
+            case Prize::minor:
+                minor = reels::kMinorFloor;
+                lblminor->setCaption(money(minor));
+                break;
+            default: break;
+            }
+        }
+        wheelprize = 0;
+    }
+    PANELBANK->setCaption(digits(bank));
+    Lblcredit->setCaption(money(bank));
+}
+
+} // namespace cabinet

@@ -1,0 +1,633 @@
+// The jackpot wheel on the main window: the bell show, the ball's run around
+// the board, the prize show and the payment of the prize. Ticks are run one
+// by one through the handlers; the random source is scripted.
+#include "common/machine.h"
+#include "common/testmain.h"
+#include "reels/tables.h"
+
+#include <QTest>
+#include <limits>
+
+using testsupport::Machine;
+
+namespace {
+
+// The ball's place on each square of the board (twips inside the board), by
+// square 1..16, and what the square pays.
+constexpr int kLeft[17] = {0, -50, 1700, 3300, 5050, 6700, 8350, 8350, 8350, 8350, 6700, 5050, 3300, 1700, -50, -50, -50};
+constexpr int kTop[17] = {0, -120, -120, -120, -120, -120, -120, 1300, 2650, 4050, 4050, 4050, 4050, 4050, 4050, 2650, 1300};
+
+bool shown(const QWidget* c) { return !c->isHidden(); }
+bool samePicture(const QPixmap& a, const QPixmap& b) { return a.toImage() == b.toImage(); }
+
+// A window whose timers tick only when a test runs a handler itself.
+cabinet::dezeriv& startMachine(Machine& m, int32_t bank = 100000)
+{
+    auto& w = m.start();
+    for (tk::Timer* t : w.timers()) {
+        t->setEnabled(false);
+        t->onTimer = nullptr;
+    }
+    w.linesplayed = 25;
+    w.coinsperline = 1;
+    w.bank = bank;
+    w.grand = 2000000;
+    w.major = 200000;
+    w.minor = 2000;
+    m.doubles.sound.calls.clear();
+    return w;
+}
+
+// The state a wheel start leaves, with the ball on `start`.
+void wheelStarted(cabinet::dezeriv& w, int start)
+{
+    w.ballpos = static_cast<int16_t>(start);
+    w.ballinterval = w.ballleft = w.balltop = w.balltarget = w.balldecided = w.balllaps = 0;
+    w.wheelprize = 0;
+    w.jackpotball11->hide();
+    w.jackpotball21->hide();
+    w.jackpotball31->hide();
+    w.tmrbell->setEnabled(true);
+}
+
+// Ends the bell show: its tick at tickcycle 50 opens the board and starts
+// the ball.
+void openBoard(cabinet::dezeriv& w)
+{
+    w.tickcycle = 50;
+    w.tmrbell_Timer();
+}
+
+// Runs the ball until it stops; returns the ticks it took.
+int runBall(cabinet::dezeriv& w)
+{
+    int ticks = 0;
+    while (w.tmrdecidejackpot->isEnabled() && ticks < 200) {
+        w.tmrdecidejackpot_Timer();
+        ++ticks;
+    }
+    return ticks;
+}
+
+// A whole run from a wheel start on `start` to the stop on `target`.
+void runTo(Machine& m, int start, int target)
+{
+    wheelStarted(*m.w, start);
+    openBoard(*m.w);
+    m.doubles.random.push({target});
+    runBall(*m.w);
+}
+
+void showTicks(cabinet::dezeriv& w, int n)
+{
+    for (int i = 0; i < n; ++i)
+        w.tmrshowjackpot_Timer();
+}
+
+QString saved(Machine& m, const char* key)
+{
+    return m.doubles.settings.values.value(platform::MemorySettings::path("darirarura", "player1", key));
+}
+
+} // namespace
+
+class TestWheel : public QObject {
+    Q_OBJECT
+private slots:
+    void timersAreWired();
+    void bellShowSwingsTheBellCells();
+    void bellShowEndsAtTickcycle50_data();
+    void bellShowEndsAtTickcycle50();
+    void ballRun_data();
+    void ballRun();
+    void rollSound_data();
+    void rollSound();
+    void prizePaidAtTheEndOfTheShow_data();
+    void prizePaidAtTheEndOfTheShow();
+    void bannerAndBallFrames();
+    void ballStaysOnItsSquare();
+    void autoplayResumesAfterTheShow_data();
+    void autoplayResumesAfterTheShow();
+    void secondWheelStartPaysTheFirstPrizeOnce();
+    void runCutShortByANewWheelStart();
+    void exitDuringTheShowPaysOnce();
+    void exitAtTheShowsLastYieldPaysOnce();
+    void prizeThatDoesNotFitStaysOwed();
+};
+
+void TestWheel::timersAreWired()
+{
+    Machine m;
+    auto& w = m.start();
+    w.jackpotcell = {};
+    w.tickcycle = 50;
+    w.tmrbell->setEnabled(true);
+    w.tmrbell->tick();
+    QVERIFY(shown(w.jackpotframe));
+    QVERIFY(w.tmrdecidejackpot->isEnabled());
+    w.ballpos = 3;
+    w.tmrdecidejackpot->tick();
+    QCOMPARE(int(w.ballpos), 4);
+    w.tmrshowjackpot->setEnabled(true);
+    w.tmrshowjackpot->tick();
+    QCOMPARE(int(w.showjackpotticks), 1);
+    for (tk::Timer* t : w.timers())
+        t->setEnabled(false);
+}
+
+void TestWheel::bellShowSwingsTheBellCells()
+{
+    Machine m;
+    auto& w = startMachine(m);
+    w.soundonoff = -1;
+    // Reel 1 bell in cell 2, reel 2 in cell 5, reel 3's entry names a cell
+    // of reel 2: that one gets no picture.
+    w.jackpotcell[1] = 2;
+    w.jackpotcell[2] = 5;
+    w.jackpotcell[3] = 4;
+    const QPixmap blank = w.flasher(4)->picture();
+    w.symbolframe = 0;
+    w.tickcycle = 1;
+    w.tmrbell->setEnabled(true);
+
+    QList<int> frames;
+    for (int tick = 1; tick <= 8; ++tick) {
+        w.tmrbell_Timer();
+        frames << w.symbolframe;
+        QVERIFY(samePicture(w.flasher(2)->picture(), w.morphing(w.symbolframe)));
+        QVERIFY(samePicture(w.flasher(5)->picture(), w.morphing(w.symbolframe)));
+        QVERIFY(shown(w.flasher(2)));
+        QVERIFY(shown(w.flasher(5)));
+        QVERIFY(!shown(w.panfreespin));
+    }
+    QCOMPARE(frames, (QList<int>{2, 3, 4, 5, 6, 7, 2, 3}));
+    QVERIFY(samePicture(w.flasher(4)->picture(), blank));
+    QVERIFY(!shown(w.flasher(4)));
+    // The bell rings with picture 2: on the first and the seventh tick.
+    QCOMPARE(m.sounds(), (QStringList{"sndbell", "sndbell"}));
+    QVERIFY(w.tmrbell->isEnabled());
+    QVERIFY(!w.tmrdecidejackpot->isEnabled());
+    QVERIFY(!shown(w.jackpotframe));
+
+    // Sounds off: the same pictures, no bell.
+    m.doubles.sound.calls.clear();
+    w.soundonoff = 0;
+    w.symbolframe = 7;
+    w.tmrbell_Timer();
+    QCOMPARE(int(w.symbolframe), 2);
+    QVERIFY(m.sounds().isEmpty());
+}
+
+void TestWheel::bellShowEndsAtTickcycle50_data()
+{
+    QTest::addColumn<int>("tickcycle");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("49: goes on") << 49 << false;
+    QTest::newRow("50: ends") << 50 << true;
+    QTest::newRow("51: ends") << 51 << true;
+}
+
+void TestWheel::bellShowEndsAtTickcycle50()
+{
+    QFETCH(int, tickcycle);
+    QFETCH(bool, ends);
+    Machine m;
+    auto& w = startMachine(m);
+    w.jackpotcell[1] = 3;
+    w.symbolframe = 4;
+    w.tickcycle = static_cast<int16_t>(tickcycle);
+    w.tmrdecidejackpot->setInterval(900);
+    w.tmrbell->setEnabled(true);
+    w.tmrbell_Timer();
+
+    // The last tick still draws its picture.
+    QCOMPARE(int(w.symbolframe), 5);
+    QVERIFY(samePicture(w.flasher(3)->picture(), w.morphing(5)));
+    QCOMPARE(shown(w.jackpotframe), ends);
+    QCOMPARE(w.tmrbell->isEnabled(), !ends);
+    QCOMPARE(w.tmrdecidejackpot->isEnabled(), ends);
+    QCOMPARE(int(w.tickcycle), ends ? 0 : tickcycle);
+    if (ends)
+        QCOMPARE(w.tmrdecidejackpot->interval(), 100);
+}
+
+void TestWheel::ballRun_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("target");
+    QTest::newRow("start 10, stop 5") << 10 << 5;
+    QTest::newRow("start 16: first tick on square 1") << 16 << 9;
+    QTest::newRow("start 1: 31 fast steps") << 1 << 13;
+    QTest::newRow("stop 1: no slowing step") << 7 << 1;
+    QTest::newRow("stop 16: the longest slowing") << 4 << 16;
+}
+
+void TestWheel::ballRun()
+{
+    QFETCH(int, start);
+    QFETCH(int, target);
+    Machine m;
+    auto& w = startMachine(m);
+    wheelStarted(w, start);
+    openBoard(w);
+    m.doubles.random.push({target});
+
+    // Squares in the order the ball shows them, and the ball timer's interval
+    // after each step.
+    QList<int> squares, intervals;
+    for (int s = start + 1; s <= 16; ++s) {
+        squares << s;
+        intervals << 100;
+    }
+    for (int s = 1; s <= 16; ++s) {
+        squares << s;
+        intervals << 100;
+    }
+    for (int k = 1; k <= target; ++k) {
+        squares << k;
+        intervals << 100 * k;
+    }
+    // The stop square is drawn in the tick that ends the extra lap.
+    const int drawTick = 16 - start + 16 + 1;
+
+    QList<int> seen, seenIntervals;
+    int tick = 0;
+    while (w.tmrdecidejackpot->isEnabled() && tick < 100) {
+        ++tick;
+        w.tmrdecidejackpot_Timer();
+        seen << w.ballpos;
+        seenIntervals << w.tmrdecidejackpot->interval();
+        QCOMPARE(m.doubles.random.asked.size(), tick < drawTick ? 0 : 1);
+        QCOMPARE(int(w.balldecided), tick < drawTick ? 0 : 1);
+        QVERIFY(shown(w.jackpotball11));
+        QCOMPARE(w.jackpotball11->Left(), kLeft[w.ballpos]);
+        QCOMPARE(w.jackpotball11->Top(), kTop[w.ballpos]);
+        QCOMPARE(int(w.ballleft), kLeft[w.ballpos]);
+        QCOMPARE(int(w.balltop), kTop[w.ballpos]);
+        QVERIFY(!shown(w.jackpotpicture));
+        QCOMPARE(w.tmrshowjackpot->isEnabled(), tick == squares.size());
+    }
+    QCOMPARE(seen, squares);
+    QCOMPARE(seenIntervals, intervals);
+    QCOMPARE(m.doubles.random.asked, (QList<int>{16}));
+    QCOMPARE(int(w.balltarget), target);
+    QCOMPARE(int(w.balllaps), 1);
+    QVERIFY(!w.tmrdecidejackpot->isEnabled());
+    QVERIFY(w.tmrshowjackpot->isEnabled());
+    QVERIFY(!shown(w.lbljackpotwon));
+}
+
+void TestWheel::rollSound_data()
+{
+    QTest::addColumn<int>("soundsAtStart");
+    QTest::addColumn<int>("switchOffAtTick");   // 0: never
+    QTest::addColumn<int>("rolls");
+    QTest::addColumn<bool>("prizeSound");
+    // Start 14, stop 3: 2 + 16 + 3 = 21 ticks.
+    QTest::newRow("sounds on") << -1 << 0 << 21 << true;
+    QTest::newRow("sounds off") << 0 << 0 << 0 << false;
+    QTest::newRow("switched off while the ball runs") << -1 << 6 << 5 << false;
+}
+
+void TestWheel::rollSound()
+{
+    QFETCH(int, soundsAtStart);
+    QFETCH(int, switchOffAtTick);
+    QFETCH(int, rolls);
+    QFETCH(bool, prizeSound);
+    Machine m;
+    auto& w = startMachine(m);
+    w.soundonoff = static_cast<int16_t>(soundsAtStart);
+    wheelStarted(w, 14);
+    openBoard(w);
+    m.doubles.sound.calls.clear();
+    m.doubles.random.push({3});
+    for (int tick = 1; w.tmrdecidejackpot->isEnabled() && tick < 100; ++tick) {
+        if (tick == switchOffAtTick)
+            w.soundonoff = 0;
+        w.tmrdecidejackpot_Timer();
+    }
+
+    QStringList expected;
+    for (int i = 0; i < rolls; ++i)
+        expected << "sndwin750";
+    expected << QString();   // the stop request, made whatever the switch holds
+    if (prizeSound)
+        expected << "sndprize";
+    QCOMPARE(m.sounds(), expected);
+    for (const auto& c : m.doubles.sound.calls) {
+        if (c.name == "sndwin750")
+            QCOMPARE(c.flags, int(platform::SoundLoop));
+        if (c.name == "sndprize")
+            QCOMPARE(c.flags, int(platform::SoundOnce));
+    }
+}
+
+void TestWheel::prizePaidAtTheEndOfTheShow_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("coins");
+    QTest::addColumn<int>("prize");
+    QTest::addColumn<int>("jackpotPaid");   // 0 bet prize, else 1 grand 2 major 3 minor
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("bet x 10, 25 lines x 1") << 2 << 25 << 1 << 250 << 0 << "BET X 10  = 250";
+    QTest::newRow("bet x 20, 10 lines x 3") << 15 << 10 << 3 << 600 << 0 << "BET X 20  = 600";
+    QTest::newRow("bet x 30, 25 lines x 20") << 16 << 25 << 20 << 15000 << 0 << "BET X 30  = 15000";
+    QTest::newRow("bet x 10 on the bottom row") << 14 << 1 << 1 << 10 << 0 << "BET X 10  = 10";
+    QTest::newRow("grand") << 4 << 25 << 1 << 2345678 << 1 << "";
+    QTest::newRow("major") << 13 << 25 << 1 << 234567 << 2 << "";
+    QTest::newRow("minor, top row") << 6 << 25 << 1 << 2480 << 3 << "";
+    QTest::newRow("minor, bottom row") << 11 << 5 << 2 << 2480 << 3 << "";
+}
+
+void TestWheel::prizePaidAtTheEndOfTheShow()
+{
+    QFETCH(int, target);
+    QFETCH(int, lines);
+    QFETCH(int, coins);
+    QFETCH(int, prize);
+    QFETCH(int, jackpotPaid);
+    QFETCH(QString, caption);
+    Machine m;
+    auto& w = startMachine(m, 5000);
+    w.grand = 2345678;
+    w.major = 234567;
+    w.minor = 2480;
+    w.jackpotbank = 700;
+    w.grandwon = 1;
+    w.majorwon = 2;
+    w.minorwon = 3;
+    w.total = 99;
+    w.PANELBANK->setCaption("5000");
+    wheelStarted(w, 8);
+    openBoard(w);
+    // The prize uses the bet selected when the ball stops.
+    w.linesplayed = static_cast<int16_t>(lines);
+    w.coinsperline = static_cast<int16_t>(coins);
+    m.doubles.random.push({target});
+    runBall(w);
+
+    QCOMPARE(w.wheelprize, prize);
+    QCOMPARE(int(w.grandwon), 1 + (jackpotPaid == 1));
+    QCOMPARE(int(w.majorwon), 2 + (jackpotPaid == 2));
+    QCOMPARE(int(w.minorwon), 3 + (jackpotPaid == 3));
+
+    for (int tick = 1; tick <= 59; ++tick) {
+        w.tmrshowjackpot_Timer();
+        QCOMPARE(w.LABWIN->caption(), QString::number(prize));
+        QCOMPARE(w.lblwin->caption(), cabinet::dezeriv::money(prize));
+        QCOMPARE(shown(w.lbljackpotwon), jackpotPaid == 0);
+        if (jackpotPaid == 0)
+            QCOMPARE(w.lbljackpotwon->caption(), caption);
+        else
+            QVERIFY(shown(w.jackpotpicture));
+        // Nothing is paid before the show ends.
+        QCOMPARE(w.bank, 5000);
+        QCOMPARE(w.PANELBANK->caption(), QString("5000"));
+    }
+    QVERIFY(w.tmrshowjackpot->isEnabled());
+    w.jackpotcount = 2;
+    w.tmrshowjackpot_Timer();
+
+    QCOMPARE(w.bank, 5000 + prize);
+    QCOMPARE(w.wheelprize, 0);
+    QCOMPARE(w.total, 99);
+    QCOMPARE(w.jackpotbank, 700 + (jackpotPaid ? prize : 0));
+    QCOMPARE(w.grand, jackpotPaid == 1 ? reels::kGrandFloor : 2345678);
+    QCOMPARE(w.major, jackpotPaid == 2 ? reels::kMajorFloor : 234567);
+    QCOMPARE(w.minor, jackpotPaid == 3 ? reels::kMinorFloor : 2480);
+    if (jackpotPaid == 1)
+        QCOMPARE(w.lblgrand->caption(), QString("$ 20000"));
+    if (jackpotPaid == 2)
+        QCOMPARE(w.lblmajor->caption(), QString("$ 2000"));
+    if (jackpotPaid == 3)
+        QCOMPARE(w.lblminor->caption(), QString("$ 20"));
+    QCOMPARE(w.PANELBANK->caption(), QString::number(5000 + prize));
+    QCOMPARE(w.Lblcredit->caption(), cabinet::dezeriv::money(5000 + prize));
+    QVERIFY(!w.tmrshowjackpot->isEnabled());
+    QVERIFY(!shown(w.jackpotframe));
+    QVERIFY(!shown(w.jackpotpicture));
+    QVERIFY(!shown(w.lbljackpotwon));
+    QVERIFY(!shown(w.jackpotball11));
+    QVERIFY(!shown(w.jackpotball21));
+    QVERIFY(!shown(w.jackpotball31));
+    QVERIFY(shown(w.panfreespin));
+    QCOMPARE(int(w.jackpotcount), 0);
+    QCOMPARE(int(w.showjackpotticks), 0);
+}
+
+void TestWheel::bannerAndBallFrames()
+{
+    Machine m;
+    auto& w = startMachine(m);
+    const QList<int> ballCycle{11, 21, 31, 11};
+    auto litBall = [&w] {
+        int lit = 0, count = 0;
+        if (shown(w.jackpotball11)) { lit = 11; ++count; }
+        if (shown(w.jackpotball21)) { lit = 21; ++count; }
+        if (shown(w.jackpotball31)) { lit = 31; ++count; }
+        return count == 1 ? lit : -count;
+    };
+    auto banner = [&w] {
+        for (int k = 1; k <= 12; ++k)
+            if (samePicture(w.jackpotpicture->picture(), w.jackpotwin(k)))
+                return k;
+        return 0;
+    };
+
+    // The first show: minor, frames 1..4 over and over, from the start.
+    runTo(m, 3, 6);
+    for (int tick = 1; tick <= 60; ++tick) {
+        w.tmrshowjackpot_Timer();
+        if (tick < 60) {
+            QCOMPARE(litBall(), ballCycle[(tick - 1) % 4]);
+            QCOMPARE(banner(), 1 + (tick - 1) % 4);
+        }
+    }
+    // A bet prize next: the banner counter runs on out of range.
+    runTo(m, 3, 2);
+    showTicks(w, 60);
+    QVERIFY(w.bannerframe > 12);
+    // Then grand and major start at their first picture; the ball at 11.
+    runTo(m, 3, 4);
+    for (int tick = 1; tick <= 5; ++tick) {
+        w.tmrshowjackpot_Timer();
+        QCOMPARE(banner(), 9 + (tick - 1) % 4);
+        QCOMPARE(litBall(), ballCycle[(tick - 1) % 4]);
+    }
+    showTicks(w, 55);
+    runTo(m, 3, 13);
+    for (int tick = 1; tick <= 5; ++tick) {
+        w.tmrshowjackpot_Timer();
+        QCOMPARE(banner(), 5 + (tick - 1) % 4);
+    }
+}
+
+void TestWheel::ballStaysOnItsSquare()
+{
+    Machine m;
+    auto& w = startMachine(m);
+    runTo(m, 5, 9);
+    for (int tick = 1; tick <= 20; ++tick) {
+        // Loops elsewhere in the window use their own counter.
+        w.formloop = static_cast<int16_t>(100 * tick);
+        w.lineloop = static_cast<int16_t>(tick);
+        if (tick == 7) {
+            w.viewpaylines_Click();
+            w.lin_MouseMove(12, 0, 0, 0, 0);
+            w.Btnreturn2game_Click();
+        }
+        w.tmrshowjackpot_Timer();
+        for (tk::PictureBox* b : {w.jackpotball11, w.jackpotball21, w.jackpotball31}) {
+            if (shown(b)) {
+                QCOMPARE(b->Left(), kLeft[9]);
+                QCOMPARE(b->Top(), kTop[9]);
+            }
+        }
+    }
+    QCOMPARE(int(w.ballleft), kLeft[9]);
+    QCOMPARE(int(w.balltop), kTop[9]);
+}
+
+void TestWheel::autoplayResumesAfterTheShow_data()
+{
+    QTest::addColumn<int>("autoplay");
+    QTest::newRow("autoplay on") << 10;
+    QTest::newRow("autoplay off") << 0;
+}
+
+void TestWheel::autoplayResumesAfterTheShow()
+{
+    QFETCH(int, autoplay);
+    Machine m;
+    auto& w = startMachine(m);
+    w.autoplaymode = static_cast<int16_t>(autoplay);
+    runTo(m, 1, 2);
+    showTicks(w, 59);
+    QVERIFY(!w.tmrautospin->isEnabled());
+    QVERIFY(!shown(w.panfreespin));
+    w.tmrshowjackpot_Timer();
+    QCOMPARE(w.tmrautospin->isEnabled(), autoplay > 0);
+    QVERIFY(shown(w.panfreespin));
+}
+
+void TestWheel::secondWheelStartPaysTheFirstPrizeOnce()
+{
+    Machine m;
+    auto& w = startMachine(m, 10000);
+    w.minor = 2480;
+    runTo(m, 2, 11);   // minor
+    QCOMPARE(w.wheelprize, 2480);
+    showTicks(w, 10);
+
+    // A paid spin with three bells (stops 17 16 6, logo counted) during the
+    // show: the new wheel start pays the first prize, then the jackpots grow.
+    m.doubles.random.push({17, 16, 1, 6, 1, 1, 1});
+    m.doubles.random.push({5});   // the new start square
+    w.drawreel1();
+    QCOMPARE(w.bank, 10000 - 25 + 2480);
+    QCOMPARE(w.jackpotbank, 2480);
+    QCOMPARE(w.minor, reels::kMinorFloor + reels::kMinorGrowth);
+    QCOMPARE(int(w.minorwon), 1);
+    QCOMPARE(w.wheelprize, 0);
+    QVERIFY(!w.tmrshowjackpot->isEnabled());
+    QVERIFY(w.tmrbell->isEnabled());
+    QCOMPARE(int(w.ballpos), 5);
+
+    // The new wheel runs to its end: only its own prize is paid.
+    for (int i = 0; i < 6; ++i)
+        w.tmrbell_Timer();
+    openBoard(w);
+    QVERIFY(!shown(w.lbljackpotwon));
+    QVERIFY(!shown(w.jackpotpicture));
+    m.doubles.random.push({2});   // bet x 10
+    runBall(w);
+    QCOMPARE(w.wheelprize, 250);
+    showTicks(w, 60);
+    QCOMPARE(w.bank, 10000 - 25 + 2480 + 250);
+    QCOMPARE(w.jackpotbank, 2480);
+    QCOMPARE(w.minor, reels::kMinorFloor + reels::kMinorGrowth);
+    // Nothing pays a third time.
+    w.paywheelprize();
+    w.xit_Click();
+    QCOMPARE(w.bank, 10000 - 25 + 2480 + 250);
+    QCOMPARE(saved(m, "bank"), QString::number(10000 - 25 + 2480 + 250));
+}
+
+void TestWheel::runCutShortByANewWheelStart()
+{
+    Machine m;
+    auto& w = startMachine(m);
+    wheelStarted(w, 4);
+    openBoard(w);
+    m.doubles.random.push({16});
+    for (int i = 0; i < 30; ++i)
+        w.tmrdecidejackpot_Timer();
+    QCOMPARE(int(w.balldecided), 1);
+    // A new wheel start resets the run; the old run's next tick ends it.
+    wheelStarted(w, 9);
+    w.tmrdecidejackpot_Timer();
+    QVERIFY(!w.tmrdecidejackpot->isEnabled());
+    QCOMPARE(int(w.ballpos), 9);
+    QCOMPARE(w.wheelprize, 0);
+    // The new bell show starts a fresh run that ends normally.
+    openBoard(w);
+    m.doubles.random.push({7});
+    QCOMPARE(runBall(w), 7 + 16 + 7);
+    QCOMPARE(int(w.balltarget), 7);
+    QCOMPARE(w.wheelprize, 250);
+}
+
+void TestWheel::exitDuringTheShowPaysOnce()
+{
+    Machine m;
+    auto& w = startMachine(m, 3000);
+    w.grand = 2500000;
+    runTo(m, 9, 4);   // grand
+    showTicks(w, 20);
+    w.xit_Click();
+    QCOMPARE(w.bank, 3000 + 2500000);
+    QCOMPARE(w.jackpotbank, 2500000);
+    QCOMPARE(w.grand, reels::kGrandFloor);
+    QCOMPARE(int(w.grandwon), 1);
+    QCOMPARE(w.wheelprize, 0);
+    QCOMPARE(saved(m, "bank"), QString::number(3000 + 2500000));
+    QCOMPARE(saved(m, "jackpotbank"), QString::number(2500000));
+    QCOMPARE(m.doubles.settings.values.value(platform::MemorySettings::path("davivuz", "player1", "grand")),
+             QString::number(reels::kGrandFloor));
+    QVERIFY(!w.tmrshowjackpot->isEnabled());
+}
+
+void TestWheel::exitAtTheShowsLastYieldPaysOnce()
+{
+    Machine m;
+    auto& w = startMachine(m, 3000);
+    runTo(m, 9, 8);   // bet x 30
+    showTicks(w, 59);
+    // An exit request waiting in the queue runs at the last tick's yield.
+    QObject context;
+    QMetaObject::invokeMethod(&context, [&w] { w.xit_Click(); }, Qt::QueuedConnection);
+    w.tmrshowjackpot_Timer();
+    QVERIFY(w.exiting());
+    QCOMPARE(w.bank, 3000 + 750);
+    QCOMPARE(saved(m, "bank"), QString::number(3000 + 750));
+}
+
+void TestWheel::prizeThatDoesNotFitStaysOwed()
+{
+    Machine m;
+    const int32_t top = std::numeric_limits<int32_t>::max() - 100;
+    auto& w = startMachine(m, top);
+    w.minor = 2480;
+    runTo(m, 9, 6);   // minor
+    showTicks(w, 60);
+    QCOMPARE(w.bank, top);
+    QCOMPARE(w.wheelprize, 2480);
+    QCOMPARE(w.jackpotbank, 0);
+    QCOMPARE(w.minor, 2480);
+    QVERIFY(shown(w.panfreespin));
+}
+
+SLOTS_TEST_MAIN(TestWheel)
+#include "test_wheel.moc"

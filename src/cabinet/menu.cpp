@@ -1,6 +1,9 @@
 // The menu panel, the dialogs it opens, and the button-image restorer.
 #include "cabinet/dezeriv.h"
 #include "toolkit/checked.h"
+#include "windows/aboutvantros.h"
+#include "windows/vantrosoptions.h"
+#include "windows/vantrospays.h"
 
 namespace cabinet {
 
@@ -34,13 +37,20 @@ void dezeriv::tmrshowbuttons_Timer()
 
 namespace cabinet {
 
-// The about, paytable and options windows are not part of this build yet:
-// their buttons play their sound and close the menu.
+// The about, paytable and options windows are modeless: the main window is
+// disabled while one is open, and the window enables it again as it closes.
 void dezeriv::about_Click()
 {
     if (freespinmode == tk::True)
         return;
     playsound(sndmenu);
+    setEnabled(false);
+    if (!aboutWindow)
+        aboutWindow = new windows::aboutvantros(*this);
+    aboutWindow->show();
+    aboutWindow->lblTitle->show();
+    aboutWindow->setHeightTwips(1845);
+    aboutWindow->centreform(*aboutWindow);
     menupic->hide();
 }
 
@@ -50,6 +60,11 @@ void dezeriv::mnuviewpaytable_Click()
         return;
     playsound(sndmenu);
     pannomoney->hide();
+    setEnabled(false);
+    if (!paysWindow)
+        paysWindow = new windows::vantrospays(*this);
+    paysWindow->show();
+    paysWindow->CenterForm(*paysWindow);
     menupic->hide();
 }
 
@@ -62,6 +77,11 @@ void dezeriv::btnoptions_MouseDown(int, int, int, int)
         return;
     playsound(sndclick);
     doublebutton->setEnabled(false);
+    setEnabled(false);
+    if (optionsWindow)
+        return;   // already open (and filling itself)
+    optionsWindow = new windows::vantrosoptions(*this);
+    optionsWindow->Form_Load();
 }
 
 } // namespace cabinet

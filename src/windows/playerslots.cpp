@@ -1,0 +1,170 @@
+// The six player slots of the options window: choosing a slot, naming it and
+// deleting its details.
+#include "cabinet/dezeriv.h"
+#include "toolkit/runtime.h"
+#include "windows/playerrecord.h"
+#include "windows/vantrosoptions.h"
+
+#include <QPointer>
+
+namespace windows {
+
+namespace {
+
+const QString kBoxTitle = QStringLiteral("Slots_dezeriv");
+
+// Blanks after the statistics headers written by a slot choice.
+constexpr vantrosoptions::Headers kSlotValues{3, 12, 11, 19, 1, 5, 13, 5, 5};
+constexpr vantrosoptions::Headers kSlotHeaders{4, 10, 9, 10, 6, 1, 5, 5, 5};
+
+} // namespace
+
+void vantrosoptions::machine_Click(int index)
+{
+    if (index < 1 || index > 6)
+        return;
+    auto& w = main;
+    // Any step that fails leaves the reel speed at the fastest setting.
+    auto failed = [&w] { w.reelspeed = 1; };
+
+    w.playerslot = QString::number(index);
+    // Defaults for whatever the record lacks. The statistics start from zero
+    // too, so a new player never takes over the counts of the one before.
+    w.machinepay = 4;
+    w.winroll = 0;
+    w.reelspeed = 0;
+    w.amountinvested = 0;
+    w.wager = 0;
+    w.total = 0;
+    w.bank = 0;
+    w.games = 0;
+    w.currentplayer.clear();
+    w.howmanyspins = 0;
+    w.grandwon = 0;
+    w.majorwon = 0;
+    w.minorwon = 0;
+    w.jackpotbank = 0;
+
+    if (platform::SettingsStore* store = w.services().settings) {
+        const QString section = playersection(index);
+        auto rd = [&](const QString& app, const char* key) { return store->read(app, section, QLatin1String(key)); };
+        auto num16 = [&](int16_t& var, const QString& app, const char* key) {
+            if (!readnumber(var, rd(app, key)))
+                failed();
+        };
+        auto num32 = [&](int32_t& var, const QString& app, const char* key) {
+            if (!readnumber(var, rd(app, key)))
+                failed();
+        };
+        num16(w.howmanyspins, kPlayerApp, "howmanyspins");
+        num16(w.soundonoff, kPlayerApp, "soundonoff");
+        num16(w.machinepay, kPlayerApp, "machinepay");
+        num16(w.winroll, kPlayerApp, "winroll");
+        num16(w.reelspeed, kPlayerApp, "reelspeed");
+        num32(w.amountinvested, kPlayerApp, "amountinvested");
+        num32(w.wager, kPlayerApp, "wager");
+        num32(w.total, kPlayerApp, "total");
+        num32(w.bank, kPlayerApp, "bank");
+        num32(w.games, kPlayerApp, "games");
+        w.currentplayer = rd(kPlayerApp, "currentplayer");
+        num32(w.grand, kJackpotApp, "grand");
+        num32(w.major, kJackpotApp, "major");
+        num32(w.minor, kJackpotApp, "minor");
+        num16(w.grandwon, kPlayerApp, "grandwon");
+        num16(w.majorwon, kPlayerApp, "majorwon");
+        num16(w.minorwon, kPlayerApp, "minorwon");
+        num32(w.jackpotbank, kPlayerApp, "jackpotbank");
+    } else {
+        failed();
+    }
+
+    player1->setFocus();
+    QPointer<vantrosoptions> self(this);
+    tk::doevents();
+    if (!self)
+        return;
+
+    const QString name = w.currentplayer.toUpper();
+    lblcurrentplayer->setCaption(QStringLiteral("Current Player   ") + name);
+    w.PANELBANK->setCaption(w.digits(w.bank));
+    w.Lblcredit->setCaption(w.money(w.bank));
+    w.setCaption(QStringLiteral("Current Player       ") + name);
+    if (tk::OptionButton* b = machine(w.slotnumber()))
+        b->setCaption(name.isEmpty() ? QStringLiteral("Vacant") : name);
+
+    const bool played = w.games != 0;
+    if (!writestatistics(played, played ? kSlotValues : kSlotHeaders))
+        failed();
+
+    if (w.winroll == 1) {
+        wincounter(1)->setCaption(QStringLiteral(" ON "));
+        wincounter(1)->setValue(true);
+    } else {
+        wincounter(2)->setCaption(QStringLiteral(" OFF"));
+        wincounter(2)->setValue(true);
+    }
+    if (tk::OptionButton* b = Amtpayout(payoutbutton(w.machinepay)))
+        b->setValue(true);
+    if (tk::OptionButton* b = setspeed(speedbutton(w.reelspeed)))
+        b->setValue(true);
+    if (tk::OptionButton* b = sounds(soundbutton(w.soundonoff)))
+        b->setValue(true);
+}
+
+void vantrosoptions::player1_KeyPress(int16_t& keyascii)
+{
+    if (keyascii != 13)
+        return;
+    keyascii = 0;
+    auto& w = main;
+    const QString typed = player1->text();
+    const qsizetype length = typed.toUcs4().size();
+    if (length < 1 || length > 12) {
+        QPointer<vantrosoptions> self(this);
+        tk::msgbox(length < 1 ? QStringLiteral("Nothing Entered") : QStringLiteral("Name Too Long"), tk::vbInformation,
+                   kBoxTitle);
+        if (!self)
+            return;
+        player1->clear();
+        lblcurrentplayer->setCaption(QStringLiteral("Current Player  ") + w.currentplayer.toUpper());
+        return;
+    }
+    w.currentplayer = typed;
+    player1->clear();
+    const QString name = typed.toUpper();
+    lblcurrentplayer->setCaption(QStringLiteral("Current Player  ") + name);
+    w.PANELBANK->setCaption(w.digits(w.bank));
+    w.Lblcredit->setCaption(w.money(w.bank));
+    w.setCaption(QStringLiteral("Current Player       ") + name);
+    if (tk::OptionButton* b = machine(w.slotnumber()))
+        b->setCaption(name);
+    writeplayerrecord(w, NameKey::AfterStatistics);
+}
+
+void vantrosoptions::Btndeletedetails_Click()
+{
+    QPointer<vantrosoptions> self(this);
+    const int answer = tk::msgbox(QStringLiteral("Are you sure you want to Delete Current Player's Details ?"),
+                                  tk::vbYesNo | tk::vbCritical | tk::vbDefaultButton2, kBoxTitle);
+    if (!self)
+        return;
+    if (answer == tk::vbYes) {
+        auto& w = main;
+        w.machinepay = 4;
+        w.amountinvested = 0;
+        w.wager = 0;
+        w.total = 0;
+        w.bank = 0;
+        w.games = 0;
+        w.howmanyspins = 0;
+        w.grandwon = 0;
+        w.majorwon = 0;
+        w.minorwon = 0;
+        w.saveplayer(true);
+        w.Lblcredit->setCaption(QString());
+        w.PANELBANK->setCaption(QString());
+    }
+    unload();
+}
+
+} // namespace windows

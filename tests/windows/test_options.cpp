@@ -1,0 +1,423 @@
+// The options window: opening, statistics panel, option groups, closing and
+// the screen-size buttons.
+#include "common/testmain.h"
+#include "windowsupport.h"
+
+#include <QPointer>
+
+using namespace testsupport;
+
+class TestOptions : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { windows::vantrosoptions::screenSize = nullptr; }
+    void firstOpeningOnEmptyStore();
+    void openingWritesRecordNameLastThenListsSlots();
+    void openingFinishesCoinsBeforeWriting();
+    void statistics_data();
+    void statistics();
+    void storedOptionsSelectButtons_data();
+    void storedOptionsSelectButtons();
+    void optionClicks_data();
+    void optionClicks();
+    void winCounterCaptions();
+    void soundsClickPlaysAndStopsNothing();
+    void okWritesNameThenRecordWithoutName();
+    void closeBoxWritesWithoutNameAndDropsTypedText();
+    void closeStoresChangedOptions();
+    void largeScreen_data();
+    void largeScreen();
+    void originalSize_data();
+    void originalSize();
+};
+
+void TestOptions::firstOpeningOnEmptyStore()
+{
+    Machine m;
+    auto& w = m.start();
+    w.doublebutton->setEnabled(true);
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    QVERIFY(o->isVisible());
+    QVERIFY(!o->opening());
+    QCOMPARE(o->caption(), QString("VeziZarovaz Options"));
+    QVERIFY(!w.isEnabled());
+    QVERIFY(!w.doublebutton->isEnabled());
+    for (int i = 1; i <= 6; ++i)
+        QCOMPARE(o->machine(i)->caption(), QString("Vacant"));
+    QVERIFY(o->machine(1)->value());
+    QCOMPARE(o->lblcurrentplayer->caption(), QString("Current Player    "));
+    QCOMPARE(o->lblgames->caption(), QString("Games Played      "));
+    QCOMPARE(o->lblwager->caption(), QString("Total Wagered     "));
+    QCOMPARE(o->lbltotalwon->caption(), QString("Total Won      "));
+    QCOMPARE(o->lblwinlose->caption(), QString("Winning/Losing     "));
+    QCOMPARE(o->lblreturned->caption(), QString("Returned To Player     "));
+    QCOMPARE(o->lblinvested->caption(), QString("Total Invested      "));
+    QCOMPARE(o->lblfreespins->caption(), QString("Freespins Won     "));
+    QCOMPARE(o->lblgrandwon->caption(), QString("Grand Jackpots Won     "));
+    QCOMPARE(o->lblmajorwon->caption(), QString("Major jackpots Won     "));
+    QCOMPARE(o->lblminorwon->caption(), QString("Minor Jackpots Won     "));
+    QVERIFY(o->wincounter(2)->value());
+    QCOMPARE(o->wincounter(2)->caption(), QString(" OFF"));
+    QCOMPARE(o->wincounter(1)->caption(), QString());
+    QVERIFY(o->sounds(2)->value());
+    QVERIFY(o->Amtpayout(0)->value());
+    QVERIFY(o->setspeed(0)->value());
+    QCOMPARE(o->speedlab->caption(), QString("Current Speed =   1"));
+    QCOMPARE(w.machinepay, int16_t(4));
+    QCOMPARE(w.reelspeed, int16_t(1));
+    QCOMPARE(w.winroll, int16_t(0));
+    QCOMPARE(w.caption(), QString("Current Player       "));
+    QVERIFY(m.boxes.isEmpty());
+    QCOMPARE(m.sounds(), QStringList());   // sounds off: no click
+}
+
+void TestOptions::openingWritesRecordNameLastThenListsSlots()
+{
+    Machine m;
+    m.store("currentplayer", "Kim");
+    m.store("bank", "1250");
+    m.store("soundonoff", "-1");
+    m.store("currentplayer", "zed", "darirarura", "player4");
+    auto& w = m.start();
+    w.bank = 1300;   // in memory only: the opening's write must carry it
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    QCOMPARE(writtenKeys(m), recordKeys(1, kNameLast));
+    QCOMPARE(stored(m, "bank"), QString("1300"));
+    QCOMPARE(w.bank, 1300);   // the reload gives back what was written
+    QCOMPARE(o->machine(1)->caption(), QString("KIM"));
+    QCOMPARE(o->machine(4)->caption(), QString("ZED"));
+    QCOMPARE(o->machine(2)->caption(), QString("Vacant"));
+    QCOMPARE(o->lblcurrentplayer->caption(), QString("Current Player    KIM"));
+    QCOMPARE(w.caption(), QString("Current Player       KIM"));
+    QCOMPARE(w.PANELBANK->caption(), QString("1300"));
+    QCOMPARE(w.Lblcredit->caption(), QString("$ 13"));
+    QCOMPARE(m.sounds().last(), QString("sndclick"));
+}
+
+void TestOptions::openingFinishesCoinsBeforeWriting()
+{
+    Machine m;
+    auto& w = m.start();
+    w.coinsin_MouseDown(1, 0, 0, 0);
+    QVERIFY(w.tmrcoins->isEnabled());
+    w.tmrcoins->tick();
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    QVERIFY(!w.tmrcoins->isEnabled());
+    QCOMPARE(w.bank, 350);
+    QCOMPARE(w.amountinvested, 350);
+    QCOMPARE(stored(m, "bank"), QString("350"));
+    // Another slot now starts from its own credit; slot 1 keeps all its coins.
+    o->machine(2)->setValue(true);
+    QCOMPARE(w.bank, 0);
+    QCOMPARE(stored(m, "bank"), QString("350"));
+}
+
+void TestOptions::statistics_data()
+{
+    QTest::addColumn<QStringList>("record");   // key=value pairs of slot 1
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("caption");
+    const QStringList played{"games=3", "wager=75", "total=60"};
+    QTest::newRow("return 80") << played << "lblreturned" << "Returned To Player     % 80";
+    QTest::newRow("return rounds down") << QStringList{"games=3", "wager=75", "total=59"} << "lblreturned"
+                                        << "Returned To Player     % 78";
+    QTest::newRow("winning/losing") << QStringList{"games=3", "wager=75", "bank=4985", "amountinvested=5000"}
+                                    << "lblwinlose" << "Winning/Losing -15";
+    QTest::newRow("jackpots count as outside money")
+        << QStringList{"games=1", "wager=5", "bank=100000", "amountinvested=5000", "jackpotbank=90000"} << "lblwinlose"
+        << "Winning/Losing 5000";
+    QTest::newRow("plain digits") << QStringList{"games=1234567", "wager=98765432"} << "lblwager"
+                                  << "Total Wagered           98765432";
+    QTest::newRow("games") << played << "lblgames" << "Games Played            3";
+    QTest::newRow("total won") << played << "lbltotalwon" << "Total Won                   60";
+    QTest::newRow("invested") << QStringList{"games=1", "wager=1", "amountinvested=5350"} << "lblinvested"
+                              << "Total Invested             5350";
+    QTest::newRow("free spins") << QStringList{"games=1", "wager=1", "howmanyspins=4"} << "lblfreespins"
+                                << "Freespins Won            4";
+    QTest::newRow("grand") << QStringList{"games=1", "wager=1", "grandwon=2"} << "lblgrandwon"
+                           << "Grand Jackpots Won     2";
+    QTest::newRow("minor") << QStringList{"games=1", "wager=1", "minorwon=7"} << "lblminorwon"
+                           << "Minor Jackpots Won     7";
+    QTest::newRow("name upper-cased") << QStringList{"games=1", "wager=1", "currentplayer=Kim"} << "lblcurrentplayer"
+                                      << "Current Player    KIM";
+    QTest::newRow("no game: headers only") << QStringList{"amountinvested=5000"} << "lblinvested"
+                                           << "Total Invested      ";
+    QTest::newRow("no wager: return left empty") << QStringList{"games=3"} << "lblreturned" << "";
+    QTest::newRow("overflow: winning/losing left empty")
+        << QStringList{"games=1", "wager=1", "amountinvested=2147483647", "jackpotbank=1"} << "lblwinlose" << "";
+}
+
+void TestOptions::statistics()
+{
+    QFETCH(QStringList, record);
+    QFETCH(QString, label);
+    QFETCH(QString, caption);
+    Machine m;
+    for (const QString& kv : record)
+        m.store(kv.section('=', 0, 0), kv.section('=', 1));
+    m.start();
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    auto* l = qobject_cast<tk::Label*>(o->control(label));
+    QVERIFY(l);
+    QCOMPARE(l->caption(), caption);
+}
+
+void TestOptions::storedOptionsSelectButtons_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("selected");   // empty: none of its group
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("speedlab");
+    QTest::newRow("speed 4") << "reelspeed" << "4" << "setspeed(2)" << "setspeed" << "Current Speed =   3";
+    QTest::newRow("speed 10") << "reelspeed" << "10" << "setspeed(4)" << "setspeed" << "Current Speed =   5";
+    QTest::newRow("speed 3: none") << "reelspeed" << "3" << "" << "setspeed" << "";
+    QTest::newRow("loose") << "machinepay" << "3" << "Amtpayout(1)" << "Amtpayout" << "Current Speed =   1";
+    QTest::newRow("dream") << "machinepay" << "2" << "Amtpayout(2)" << "Amtpayout" << "Current Speed =   1";
+    QTest::newRow("sounds on") << "soundonoff" << "-1" << "sounds(1)" << "sounds" << "Current Speed =   1";
+    QTest::newRow("sounds 1: none") << "soundonoff" << "1" << "" << "sounds" << "Current Speed =   1";
+    QTest::newRow("counter on") << "winroll" << "1" << "wincounter(1)" << "wincounter" << "Current Speed =   1";
+    QTest::newRow("counter 5: off") << "winroll" << "5" << "wincounter(2)" << "wincounter" << "Current Speed =   1";
+}
+
+void TestOptions::storedOptionsSelectButtons()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, selected);
+    QFETCH(QString, group);
+    QFETCH(QString, speedlab);
+    Machine m;
+    m.store(key, value);
+    m.start();
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    const int lo = group == "setspeed" || group == "Amtpayout" ? 0 : 1;
+    const int hi = group == "setspeed" ? 4 : group == "Amtpayout" ? 2 : 2;
+    for (int i = lo; i <= hi; ++i) {
+        const QString name = QStringLiteral("%1(%2)").arg(group).arg(i);
+        auto* b = qobject_cast<tk::OptionButton*>(o->control(name));
+        QVERIFY(b);
+        QCOMPARE(b->value(), name == selected);
+    }
+    QCOMPARE(o->speedlab->caption(), speedlab);
+}
+
+void TestOptions::optionClicks_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<int>("value");
+    QTest::newRow("speed 1") << "setspeed(0)" << "reelspeed" << 1;
+    QTest::newRow("speed 2") << "setspeed(1)" << "reelspeed" << 2;
+    QTest::newRow("speed 3") << "setspeed(2)" << "reelspeed" << 4;
+    QTest::newRow("speed 4") << "setspeed(3)" << "reelspeed" << 8;
+    QTest::newRow("speed 5") << "setspeed(4)" << "reelspeed" << 10;
+    QTest::newRow("realistic") << "Amtpayout(0)" << "machinepay" << 4;
+    QTest::newRow("loose") << "Amtpayout(1)" << "machinepay" << 3;
+    QTest::newRow("dream") << "Amtpayout(2)" << "machinepay" << 2;
+    QTest::newRow("sounds on") << "sounds(1)" << "soundonoff" << -1;
+    QTest::newRow("sounds off") << "sounds(2)" << "soundonoff" << 0;
+    QTest::newRow("counter on") << "wincounter(1)" << "winroll" << 1;
+    QTest::newRow("counter off") << "wincounter(2)" << "winroll" << 0;
+}
+
+void TestOptions::optionClicks()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, variable);
+    QFETCH(int, value);
+    Machine m;
+    m.store("reelspeed", "2");
+    m.store("machinepay", "3");
+    m.store("soundonoff", "-1");
+    m.store("winroll", "1");
+    auto& w = m.start();
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    if (variable == "soundonoff" && value == -1)
+        o->sounds(2)->setValue(true);   // start from the other value
+    const int writes = m.doubles.settings.writes.size();
+    auto* b = qobject_cast<tk::OptionButton*>(o->control(button));
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+    QVERIFY(b->value());
+    const int16_t actual = variable == "reelspeed" ? w.reelspeed
+        : variable == "machinepay"                 ? w.machinepay
+        : variable == "soundonoff"                 ? w.soundonoff
+                                                   : w.winroll;
+    QCOMPARE(int(actual), value);
+    if (button.startsWith("setspeed"))
+        QCOMPARE(o->speedlab->caption(), QString("Current Speed =   %1").arg(button.mid(9, 1).toInt() + 1));
+    QCOMPARE(m.doubles.settings.writes.size(), writes);   // a click stores nothing
+}
+
+void TestOptions::winCounterCaptions()
+{
+    Machine m;
+    m.start();
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    o->wincounter(1)->setValue(true);
+    QCOMPARE(o->wincounter(1)->caption(), QString(" ON"));
+    QCOMPARE(o->wincounter(2)->caption(), QString());
+    QVERIFY(!o->wincounter(2)->value());
+    o->wincounter(2)->setValue(true);
+    QCOMPARE(o->wincounter(2)->caption(), QString(" OFF"));
+    QCOMPARE(o->wincounter(1)->caption(), QString());
+    QCOMPARE(m.w->winroll, int16_t(0));
+}
+
+void TestOptions::soundsClickPlaysAndStopsNothing()
+{
+    Machine m;
+    m.store("soundonoff", "-1");
+    m.start();
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    const int calls = m.doubles.sound.calls.size();
+    o->sounds(2)->setValue(true);
+    o->sounds(1)->setValue(true);
+    QCOMPARE(m.doubles.sound.calls.size(), calls);
+    QCOMPARE(m.w->soundonoff, int16_t(-1));
+}
+
+void TestOptions::okWritesNameThenRecordWithoutName()
+{
+    Machine m;
+    m.store("currentplayer", "Kim");
+    auto& w = m.start();
+    for (int i = 1; i <= 15; ++i)
+        w.flasher(i)->show();
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    QPointer<windows::vantrosoptions> guard(o);
+    o->player1->setText("typed");
+    w.reelspeed = 0;
+    const int from = m.doubles.settings.writes.size();
+    o->btnokplayer_Click();
+    QCOMPARE(writtenKeys(m, from), recordKeys(1, kNameLast) + recordKeys(1, -1));
+    QCOMPARE(stored(m, "currentplayer"), QString("Kim"));
+    QCOMPARE(stored(m, "reelspeed"), QString("1"));
+    QCOMPARE(w.reelspeed, int16_t(1));
+    QVERIFY(w.isEnabled());
+    QVERIFY(!w.doublebutton->isEnabled());
+    for (int i = 1; i <= 15; ++i)
+        QVERIFY(w.flasher(i)->isHidden());
+    QVERIFY(w.optionsWindow == nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(guard.isNull());
+}
+
+void TestOptions::closeBoxWritesWithoutNameAndDropsTypedText()
+{
+    Machine m;
+    m.store("currentplayer", "Kim");
+    auto& w = m.start();
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    o->player1->setText("Nobody");
+    w.doublebutton->setEnabled(true);
+    m.doubles.settings.values.remove(platform::MemorySettings::path("darirarura", "player1", "currentplayer"));
+    const int from = m.doubles.settings.writes.size();
+    QVERIFY(o->close());
+    QCOMPARE(writtenKeys(m, from), recordKeys(1, -1));
+    QCOMPARE(stored(m, "currentplayer"), QString());   // the name key is not touched
+    QVERIFY(w.isEnabled());
+    QVERIFY(!w.doublebutton->isEnabled());
+    QVERIFY(w.optionsWindow == nullptr);
+    QCOMPARE(w.currentplayer, QString("Kim"));
+}
+
+void TestOptions::closeStoresChangedOptions()
+{
+    Machine m;
+    auto& w = m.start();
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    o->Amtpayout(2)->setValue(true);
+    o->setspeed(3)->setValue(true);
+    o->wincounter(1)->setValue(true);
+    o->sounds(1)->setValue(true);
+    QCOMPARE(stored(m, "machinepay"), QString("4"));   // nothing stored at the click
+    o->close();
+    QCOMPARE(stored(m, "machinepay"), QString("2"));
+    QCOMPARE(stored(m, "reelspeed"), QString("8"));
+    QCOMPARE(stored(m, "winroll"), QString("1"));
+    QCOMPARE(stored(m, "soundonoff"), QString("-1"));
+    QCOMPARE(w.machinepay, int16_t(2));
+}
+
+void TestOptions::largeScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("switches");
+    QTest::newRow("1024 x 768") << QSize(1024, 768) << true;
+    QTest::newRow("1024 x 600") << QSize(1024, 600) << true;
+    QTest::newRow("800 x 768") << QSize(800, 768) << true;
+    QTest::newRow("800 x 600") << QSize(800, 600) << false;
+}
+
+void TestOptions::largeScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(bool, switches);
+    windows::vantrosoptions::screenSize = [screen] { return screen; };
+    Machine m;
+    auto& w = m.start();
+    w.moveTwips(1500, 1500);
+    const QPoint before = w.pos();
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    const int from = m.doubles.settings.writes.size();
+    o->cmdlargescreen->setValue(1);
+    if (switches) {
+        QCOMPARE(m.doubles.display.changes, (QList<QPair<int, int>>{{800, 600}}));
+        QVERIFY(m.boxes.isEmpty());
+        QCOMPARE(w.pos(), QPoint(0, 0));
+    } else {
+        QVERIFY(m.doubles.display.changes.isEmpty());
+        QCOMPARE(m.boxes.size(), 1);
+        QCOMPARE(m.boxes[0].prompt, QString("Already 800 X 600 resolution !!\r"));
+        QCOMPARE(m.boxes[0].style, int(tk::vbInformation));
+        QCOMPARE(m.boxes[0].title, QString("Slots_dezeriv"));
+        QCOMPARE(w.pos(), before);
+    }
+    // Either way the window closes and the slot is saved.
+    QVERIFY(w.optionsWindow == nullptr);
+    QVERIFY(w.isEnabled());
+    QCOMPARE(writtenKeys(m, from), recordKeys(1, -1));
+}
+
+void TestOptions::originalSize_data()
+{
+    QTest::addColumn<bool>("switchedBefore");
+    QTest::newRow("after a switch") << true;
+    QTest::newRow("no switch made") << false;
+}
+
+void TestOptions::originalSize()
+{
+    QFETCH(bool, switchedBefore);
+    Machine m;
+    auto& w = m.start();
+    if (switchedBefore)
+        m.doubles.display.change(800, 600);
+    w.moveTwips(1500, 1500);
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    o->cmdorigonal->setValue(1);
+    QCOMPARE(m.doubles.display.restores, switchedBefore ? 1 : 0);
+    QVERIFY(!m.doubles.display.switched());
+    QCOMPARE(w.pos(), QPoint(0, 0));
+    QVERIFY(m.boxes.isEmpty());
+    QVERIFY(w.optionsWindow == nullptr);
+    QVERIFY(w.isEnabled());
+}
+
+SLOTS_TEST_MAIN(TestOptions)
+#include "test_options.moc"

@@ -26,7 +26,7 @@ struct Font {
     bool bold = false;
 };
 
-struct Spec {
+struct LayoutEntry {
     const char* name;
     int index;                 // index in its control array, -1 for a single control
     Kind kind;
@@ -57,11 +57,11 @@ constexpr Font kStatFont{"Comic Sans MS", 8.25, false};
 constexpr int kClientWidth = 8580;
 constexpr int kClientHeight = 5745;
 
-std::vector<Spec> optionsLayout()
+std::vector<LayoutEntry> optionsLayout()
 {
     using K = Kind;
-    std::vector<Spec> t;
-    auto add = [&t](Spec s) { t.push_back(s); };
+    std::vector<LayoutEntry> t;
+    auto add = [&t](LayoutEntry s) { t.push_back(s); };
     add({"Framemain", -1, K::Frame, nullptr, 0, 120, 8595, 5415, "Dezeriv Options", kFrameFont, kBlue, kNone});
     add({"lblplayername", -1, K::Label, "Framemain", 240, 360, 4200, 255,
          "Input Players Name                                    Then Enter", kCaptionFont, kBlue, kNone});
@@ -107,7 +107,7 @@ std::vector<Spec> optionsLayout()
     return t;
 }
 
-QString keyOf(const Spec& s)
+QString keyOf(const LayoutEntry& s)
 {
     return s.index >= 0 ? QStringLiteral("%1(%2)").arg(QLatin1String(s.name)).arg(s.index) : QString::fromLatin1(s.name);
 }
@@ -173,7 +173,7 @@ QWidget* vantrosoptions::control(const QString& name) const
 
 void vantrosoptions::buildControls()
 {
-    for (const Spec& s : optionsLayout()) {
+    for (const LayoutEntry& s : optionsLayout()) {
         QWidget* parent = s.container ? byName_.value(QString::fromLatin1(s.container)) : client();
         if (!parent)
             continue;

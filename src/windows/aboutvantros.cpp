@@ -31,9 +31,10 @@ void ExecuteLink(const platform::Services& services, const QString& link)
 }
 
 aboutvantros::aboutvantros(cabinet::dezeriv& mainWindow)
-    : tk::Form(kClientWidth, kDesignHeight), main(mainWindow)
+    : SideWindow(mainWindow, kClientWidth, kDesignHeight)
 {
     setObjectName("aboutvantros");
+    belongTo(&cabinet::dezeriv::aboutWindow);
     setWindowIcon(mainWindow.windowIcon());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -81,21 +82,10 @@ aboutvantros::aboutvantros(cabinet::dezeriv& mainWindow)
     cmdbrinde->onClick = [this] { cmdbrinde_Click(); };
     onQueryUnload = [this](int16_t& cancel, int mode) { Form_QueryUnload(cancel, mode); };
 
-    connect(&main, &QObject::destroyed, this, [this] {
-        mainGone_ = true;
-        onQueryUnload = nullptr;
-        hide();
-        deleteLater();
-    });
 
     Form_Load();
 }
 
-aboutvantros::~aboutvantros()
-{
-    if (!mainGone_ && main.aboutWindow == this)
-        main.aboutWindow = nullptr;
-}
 
 void aboutvantros::Form_Load()
 {
@@ -124,8 +114,7 @@ void aboutvantros::Form_QueryUnload(int16_t& cancel, int unloadMode)
     closed_ = true;
     hide();
     main.setEnabled(true);
-    if (main.aboutWindow == this)
-        main.aboutWindow = nullptr;
+    forget();
 }
 
 void aboutvantros::cmdbrinde_Click()

@@ -2,7 +2,7 @@
 // The about window: the program's icon and title line, an OK button and the
 // button that opens the maker's games page in the web browser.
 #include "toolkit/controls.h"
-#include "toolkit/form.h"
+#include "windows/sidewindow.h"
 
 namespace cabinet { class dezeriv; }
 namespace platform { struct Services; }
@@ -16,11 +16,10 @@ inline constexpr const char* kGamesPage = "https://example.com/games";
 // message box titled "ExecuteLink". Leaves the default mouse pointer.
 void ExecuteLink(const platform::Services& services, const QString& link);
 
-class aboutvantros : public tk::Form {
+class aboutvantros : public SideWindow {
     Q_OBJECT
 public:
     explicit aboutvantros(cabinet::dezeriv& main);
-    ~aboutvantros() override;
 
     void Form_Load();
     void Form_QueryUnload(int16_t& cancel, int unloadMode);
@@ -43,8 +42,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    cabinet::dezeriv& main;
-    bool mainGone_ = false;
     bool closed_ = false;
     int height_ = 0;
 };

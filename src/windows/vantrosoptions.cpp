@@ -132,9 +132,10 @@ constexpr vantrosoptions::Headers kOpeningHeaders{4, 6, 5, 6, 5, 5, 6, 5, 5};
 std::function<QSize()> vantrosoptions::screenSize;
 
 vantrosoptions::vantrosoptions(cabinet::dezeriv& mainWindow)
-    : tk::Form(kClientWidth, kClientHeight), main(mainWindow)
+    : SideWindow(mainWindow, kClientWidth, kClientHeight)
 {
     setObjectName("vantrosoptions");
+    belongTo(&cabinet::dezeriv::optionsWindow);
     setCaption(QStringLiteral("VeziZarovaz Options"));
     setWindowIcon(mainWindow.windowIcon());
     // A close box, no minimize or maximize button.
@@ -150,21 +151,8 @@ vantrosoptions::vantrosoptions(cabinet::dezeriv& mainWindow)
     buildControls();
     wireEvents();
 
-    // The window belongs to the main window: it goes when that one goes, and
-    // then touches nothing of it.
-    connect(&main, &QObject::destroyed, this, [this] {
-        mainGone_ = true;
-        onQueryUnload = nullptr;
-        hide();
-        deleteLater();
-    });
 }
 
-vantrosoptions::~vantrosoptions()
-{
-    if (!mainGone_ && main.optionsWindow == this)
-        main.optionsWindow = nullptr;
-}
 
 QWidget* vantrosoptions::control(const QString& name) const
 {
@@ -481,8 +469,7 @@ void vantrosoptions::Form_QueryUnload(int16_t& cancel, int unloadMode)
     main.raise();
     main.activateWindow();
     hide();
-    if (main.optionsWindow == this)
-        main.optionsWindow = nullptr;
+    forget();
 }
 
 } // namespace windows

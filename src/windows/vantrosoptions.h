@@ -5,7 +5,7 @@
 // main window's machine state and on the player records of the settings
 // store. The window is created for each opening and deleted at every close.
 #include "toolkit/controls.h"
-#include "toolkit/form.h"
+#include "windows/sidewindow.h"
 
 #include <QHash>
 #include <QPlainTextEdit>
@@ -16,11 +16,10 @@ namespace cabinet { class dezeriv; }
 
 namespace windows {
 
-class vantrosoptions : public tk::Form {
+class vantrosoptions : public SideWindow {
     Q_OBJECT
 public:
     explicit vantrosoptions(cabinet::dezeriv& main);
-    ~vantrosoptions() override;
 
     // ---- opening and closing ----
     void Form_Load();
@@ -90,9 +89,7 @@ private:
     bool writestatistics(bool withValues, const Headers& h);
     void hideflashers();
 
-    cabinet::dezeriv& main;
     QHash<QString, QWidget*> byName_;
-    bool mainGone_ = false;
     bool opening_ = false;
     bool closed_ = false;
 };

@@ -12,9 +12,10 @@ constexpr unsigned kBlue = 0xFF0000;
 } // namespace
 
 vantrospays::vantrospays(cabinet::dezeriv& mainWindow)
-    : tk::Form(kClientWidth, kClientHeight), main(mainWindow)
+    : SideWindow(mainWindow, kClientWidth, kClientHeight)
 {
     setObjectName("vantrospays");
+    belongTo(&cabinet::dezeriv::paysWindow);
     setCaption(QStringLiteral("DEZERIV PAYTABLE"));
     setWindowIcon(mainWindow.windowIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -33,19 +34,8 @@ vantrospays::vantrospays(cabinet::dezeriv& mainWindow)
     btnunloadpays->onClick = [this] { btnunloadpays_Click(); };
     onQueryUnload = [this](int16_t& cancel, int mode) { Form_QueryUnload(cancel, mode); };
 
-    connect(&main, &QObject::destroyed, this, [this] {
-        mainGone_ = true;
-        onQueryUnload = nullptr;
-        hide();
-        deleteLater();
-    });
 }
 
-vantrospays::~vantrospays()
-{
-    if (!mainGone_ && main.paysWindow == this)
-        main.paysWindow = nullptr;
-}
 
 void vantrospays::btnunloadpays_Click()
 {
@@ -62,8 +52,7 @@ void vantrospays::Form_QueryUnload(int16_t& cancel, int unloadMode)
     closed_ = true;
     main.setEnabled(true);
     hide();
-    if (main.paysWindow == this)
-        main.paysWindow = nullptr;
+    forget();
 }
 
 void vantrospays::CenterForm(tk::Form& frm)

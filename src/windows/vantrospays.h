@@ -2,17 +2,16 @@
 // The paytable window: the pay schedule as one picture and a button that
 // closes it.
 #include "toolkit/controls.h"
-#include "toolkit/form.h"
+#include "windows/sidewindow.h"
 
 namespace cabinet { class dezeriv; }
 
 namespace windows {
 
-class vantrospays : public tk::Form {
+class vantrospays : public SideWindow {
     Q_OBJECT
 public:
     explicit vantrospays(cabinet::dezeriv& main);
-    ~vantrospays() override;
 
     void Form_QueryUnload(int16_t& cancel, int unloadMode);
     void btnunloadpays_Click();
@@ -23,8 +22,6 @@ public:
     tk::CommandButton* btnunloadpays = nullptr;
 
 private:
-    cabinet::dezeriv& main;
-    bool mainGone_ = false;
     bool closed_ = false;
 };
 

@@ -226,10 +226,17 @@ void dezeriv::tmrshowjackpot_Timer()
     jackpotpicture->hide();
     lbljackpotwon->hide();
     jackpotcount = 0;
-    // Paid before any yield: once the show's timer is off, neither a new
+    // Paid before the yield: once the show's timer is off, neither a new
     // wheel start nor the exit would find the prize still owed.
     paywheelprize();
+    tk::doevents();
+    if (exiting())
+        return;
     showjackpotticks = 0;
+    // A wheel started inside the yield owns the panel and keeps autoplay
+    // paused until its own show ends.
+    if (tmrbell->isEnabled())
+        return;
     panfreespin->show();
     if (autoplaymode > 0)
         tmrautospin->setEnabled(true);

@@ -112,6 +112,8 @@ private slots:
     void runCutShortByANewWheelStart();
     void exitDuringTheShowPaysOnce();
     void exitAtTheShowsLastYieldPaysOnce();
+    void showEndYieldsOnceThePrizeIsPaid();
+    void wheelStartedAtTheShowsEndKeepsItsPause();
     void prizeThatDoesNotFitStaysOwed();
 };
 
@@ -612,6 +614,51 @@ void TestWheel::exitAtTheShowsLastYieldPaysOnce()
     QVERIFY(w.exiting());
     QCOMPARE(w.bank, 3000 + 750);
     QCOMPARE(saved(m, "bank"), QString::number(3000 + 750));
+}
+
+void TestWheel::showEndYieldsOnceThePrizeIsPaid()
+{
+    Machine m;
+    auto& w = startMachine(m, 3000);
+    runTo(m, 9, 8);   // bet x 30
+    showTicks(w, 59);
+    // Events waiting in the queue run after the board has closed and the
+    // prize is in the credit, before the control panel comes back.
+    int32_t bankSeen = 0;
+    bool boardSeen = true, panelSeen = true;
+    QObject context;
+    QMetaObject::invokeMethod(&context, [&] {
+        bankSeen = w.bank;
+        boardSeen = shown(w.jackpotframe);
+        panelSeen = shown(w.panfreespin);
+    }, Qt::QueuedConnection);
+    w.tmrshowjackpot_Timer();
+    QCOMPARE(bankSeen, 3000 + 750);
+    QVERIFY(!boardSeen);
+    QVERIFY(!panelSeen);
+    QVERIFY(shown(w.panfreespin));
+    QCOMPARE(w.PANELBANK->caption(), QStringLiteral("3750"));
+}
+
+void TestWheel::wheelStartedAtTheShowsEndKeepsItsPause()
+{
+    Machine m;
+    auto& w = startMachine(m, 3000);
+    w.autoplaymode = 10;
+    runTo(m, 9, 2);   // bet x 10
+    showTicks(w, 59);
+    // A wheel start that runs in the last tick's yield: its bell show hides
+    // the panel and autoplay waits for its own prize show.
+    QObject context;
+    QMetaObject::invokeMethod(&context, [&w] {
+        wheelStarted(w, 5);
+        w.tmrautospin->setEnabled(false);
+    }, Qt::QueuedConnection);
+    w.tmrshowjackpot_Timer();
+    QCOMPARE(w.bank, 3000 + 250);
+    QVERIFY(!w.tmrautospin->isEnabled());
+    QVERIFY(!shown(w.panfreespin));
+    QVERIFY(w.tmrbell->isEnabled());
 }
 
 void TestWheel::prizeThatDoesNotFitStaysOwed()

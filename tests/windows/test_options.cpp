@@ -1,6 +1,7 @@
 // The options window: opening, statistics panel, option groups, closing and
 // the screen-size buttons.
 #include "common/testmain.h"
+#include "toolkit/units.h"
 #include "windowsupport.h"
 
 #include <QPointer>
@@ -12,6 +13,8 @@ class TestOptions : public QObject {
 private slots:
     void cleanup() { windows::vantrosoptions::screenSize = nullptr; }
     void firstOpeningOnEmptyStore();
+    void designLayout_data();
+    void designLayout();
     void openingWritesRecordNameLastThenListsSlots();
     void openingFinishesCoinsBeforeWriting();
     void statistics_data();
@@ -70,6 +73,88 @@ void TestOptions::firstOpeningOnEmptyStore()
     QCOMPARE(w.caption(), QString("Current Player       "));
     QVERIFY(m.boxes.isEmpty());
     QCOMPARE(m.sounds(), QStringList());   // sounds off: no click
+}
+
+void TestOptions::designLayout_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QRect>("twips");   // Left, Top, Width, Height
+    QTest::addColumn<QString>("caption");
+    auto row = [](const char* c, const char* in, QRect r, const char* text) {
+        QTest::newRow(c) << QString(c) << QString(in) << r << QString(text);
+    };
+    row("Framemain", "", QRect(0, 120, 8595, 5415), "Dezeriv Options");
+    row("lblplayername", "Framemain", QRect(240, 360, 4200, 255),
+        "Input Players Name                                    Then Enter");
+    row("player1", "Framemain", QRect(1900, 240, 1455, 375), "");
+    row("lblcurrentplayer", "Framemain", QRect(100, 720, 3375, 300), "");
+    row("machine(1)", "Framemain", QRect(100, 1200, 1500, 300), "");
+    row("machine(6)", "Framemain", QRect(100, 3000, 1500, 300), "");
+    row("lblgames", "Framemain", QRect(2000, 1200, 2505, 300), "");
+    row("lblinvested", "Framemain", QRect(2000, 3000, 2500, 300), "");
+    row("lblfreespins", "Framemain", QRect(2010, 3360, 2500, 300), "");
+    row("lblminorwon", "Framemain", QRect(2010, 4440, 2500, 300), "");
+    row("Label1", "Framemain", QRect(120, 3360, 1695, 855), "    Total won does not include any funds from jackpots.");
+    row("Framecounter", "Framemain", QRect(4710, 330, 1600, 930), "Win Counter");
+    row("wincounter(2)", "Framecounter", QRect(105, 600, 1200, 250), "");
+    row("soundonof", "Framemain", QRect(4710, 1380, 1600, 1020), "toggle sound");
+    row("sounds(1)", "soundonof", QRect(105, 375, 1200, 300), "");
+    row("sounds(2)", "soundonof", QRect(120, 630, 1300, 300), "");
+    row("Framespeed", "Framemain", QRect(4710, 2350, 3690, 1335), "Reel Speed");
+    row("setspeed(4)", "Framespeed", QRect(2520, 360, 375, 300), "5");
+    row("fastslow", "Framespeed", QRect(120, 720, 2895, 255), "<<<Faster                       Slower>>>");
+    row("speedlab", "Framespeed", QRect(135, 960, 2535, 270), "");
+    row("payout(1)", "Framemain", QRect(4740, 3700, 3660, 735), "Payout %");
+    row("Amtpayout(2)", "payout(1)", QRect(1920, 360, 1635, 300), "Dream Machine !!");
+    row("btnokplayer", "Framemain", QRect(120, 4800, 4335, 435), "O.K. Close and save changes");
+    row("Btndeletedetails", "Framemain", QRect(4680, 4800, 3615, 435), "Delete Current Player");
+    row("Frame1", "", QRect(6400, 455, 1980, 2070), "Screen Size");
+    row("cmdorigonal", "Frame1", QRect(50, 300, 1900, 300), "Origonal Screen Size");
+    row("cmdlargescreen", "Frame1", QRect(50, 800, 1900, 300), "Large Size 800X600");
+}
+
+void TestOptions::designLayout()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, container);
+    QFETCH(QRect, twips);
+    QFETCH(QString, caption);
+    Machine m;
+    m.start();
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    QWidget* c = o->control(control);
+    QVERIFY(c);
+    QWidget* expected = container.isEmpty() ? static_cast<QWidget*>(o->client()) : o->control(container);
+    QCOMPARE(c->parentWidget(), expected);
+    auto* g = dynamic_cast<tk::TwipGeometry*>(c);
+    auto* label = qobject_cast<tk::Label*>(c);
+    if (g && label && !caption.isEmpty() && !label->wordWrap()) {
+        // A fixed caption wider in the installed font than in the design's
+        // widens its label just enough to keep its end in view.
+        QCOMPARE(QRect(g->Left(), g->Top(), twips.width(), g->Height()), twips);
+        QVERIFY(g->Width() >= twips.width());
+        if (g->Width() > twips.width())
+            QCOMPARE(label->width(), label->sizeHint().width());
+    } else if (g)
+        QCOMPARE(QRect(g->Left(), g->Top(), g->Width(), g->Height()), twips);
+    else
+        QCOMPARE(c->geometry(), QRect(tk::px(twips.left()), tk::px(twips.top()), tk::px(twips.width()), tk::px(twips.height())));
+    // Design captions; the opening writes the slot, statistics and option
+    // captions, so only fixed texts are compared.
+    if (caption.isEmpty())
+        return;
+    QString shown;
+    if (auto* f = qobject_cast<tk::Frame*>(c))
+        shown = f->caption();
+    else if (auto* l = qobject_cast<tk::Label*>(c))
+        shown = l->caption();
+    else if (auto* b = qobject_cast<tk::CommandButton*>(c))
+        shown = b->caption();
+    else if (auto* ob = qobject_cast<tk::OptionButton*>(c))
+        shown = ob->caption();
+    QCOMPARE(shown, caption);
 }
 
 void TestOptions::openingWritesRecordNameLastThenListsSlots()

@@ -17,6 +17,7 @@
 
 #include <QHash>
 #include <array>
+#include <functional>
 
 namespace windows { class aboutvantros; class vantrospays; class vantrosoptions; }
 
@@ -55,8 +56,15 @@ public:
 
     // ---- player record ----
     int slotnumber() const;                  // 1..6 from playerslot, 0 when none
-    void loadplayer(int slot);
-    void saveplayer(bool withName = true);
+    // Reads a slot's record; onfail runs at once for every numeric key that
+    // is missing or does not convert (that variable keeps its value).
+    void loadplayer(int slot, const std::function<void()>& onfail = {});
+    // Where the name key is written among the others: after the games (the
+    // exit and a deleted player), after the statistics (name entry), at the
+    // very end (the options window's opening and O.K.), or not at all (the
+    // options window's close).
+    enum class NameKey { AfterGames, AfterStatistics, Last, None };
+    void saveplayer(NameKey name = NameKey::AfterGames);
     void writemeters();                      // credit and jackpot meters
 
     // ---- start-up and shutdown ----

@@ -13,12 +13,11 @@ const QString kJackpotApp = QStringLiteral("davivuz");
 // Converts stored text to a whole number of the variable's width. Missing,
 // empty, non-numeric or out-of-range text fails: the variable keeps its value.
 template <class T>
-void readInto(T& var, const QString& text)
+bool convertInto(T& var, const QString& text)
 {
     bool ok = false;
     const qlonglong v = text.trimmed().toLongLong(&ok, 10);
-    if (ok)
-        tk::assign(var, v);
+    return ok && tk::assign(var, v);
 }
 
 } // namespace
@@ -49,12 +48,16 @@ int dezeriv::slotnumber() const
     return 0;
 }
 
-void dezeriv::loadplayer(int slot)
+void dezeriv::loadplayer(int slot, const std::function<void()>& onfail)
 {
     if (slot < 1 || slot > 6 || !svc.settings)
         return;
     const QString section = QStringLiteral("player%1").arg(slot);
     auto rd = [&](const QString& app, const char* key) { return svc.settings->read(app, section, QLatin1String(key)); };
+    auto readInto = [&onfail](auto& var, const QString& text) {
+        if (!convertInto(var, text) && onfail)
+            onfail();
+    };
     readInto(howmanyspins, rd(kApp, "howmanyspins"));
     readInto(soundonoff, rd(kApp, "soundonoff"));
     readInto(machinepay, rd(kApp, "machinepay"));
@@ -75,7 +78,7 @@ void dezeriv::loadplayer(int slot)
     readInto(jackpotbank, rd(kApp, "jackpotbank"));
 }
 
-void dezeriv::saveplayer(bool withName)
+void dezeriv::saveplayer(NameKey name)
 {
     // The section comes from a checked slot number only.
     const int slot = slotnumber();
@@ -96,15 +99,20 @@ void dezeriv::saveplayer(bool withName)
     wr(kApp, "total", n(total));
     wr(kApp, "bank", n(bank));
     wr(kApp, "games", n(games));
-    if (withName)
+    // The typed name is only ever a value, never part of a section or key.
+    if (name == NameKey::AfterGames)
         wr(kApp, "currentplayer", currentplayer);
     wr(kApp, "grandwon", n(grandwon));
     wr(kApp, "majorwon", n(majorwon));
     wr(kApp, "minorwon", n(minorwon));
     wr(kApp, "jackpotbank", n(jackpotbank));
+    if (name == NameKey::AfterStatistics)
+        wr(kApp, "currentplayer", currentplayer);
     wr(kJackpotApp, "grand", n(grand));
     wr(kJackpotApp, "major", n(major));
     wr(kJackpotApp, "minor", n(minor));
+    if (name == NameKey::Last)
+        wr(kApp, "currentplayer", currentplayer);
 }
 
 void dezeriv::writemeters()

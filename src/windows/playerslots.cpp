@@ -45,38 +45,10 @@ void vantrosoptions::machine_Click(int index)
     w.minorwon = 0;
     w.jackpotbank = 0;
 
-    if (platform::SettingsStore* store = w.services().settings) {
-        const QString section = playersection(index);
-        auto rd = [&](const QString& app, const char* key) { return store->read(app, section, QLatin1String(key)); };
-        auto num16 = [&](int16_t& var, const QString& app, const char* key) {
-            if (!readnumber(var, rd(app, key)))
-                failed();
-        };
-        auto num32 = [&](int32_t& var, const QString& app, const char* key) {
-            if (!readnumber(var, rd(app, key)))
-                failed();
-        };
-        num16(w.howmanyspins, kPlayerApp, "howmanyspins");
-        num16(w.soundonoff, kPlayerApp, "soundonoff");
-        num16(w.machinepay, kPlayerApp, "machinepay");
-        num16(w.winroll, kPlayerApp, "winroll");
-        num16(w.reelspeed, kPlayerApp, "reelspeed");
-        num32(w.amountinvested, kPlayerApp, "amountinvested");
-        num32(w.wager, kPlayerApp, "wager");
-        num32(w.total, kPlayerApp, "total");
-        num32(w.bank, kPlayerApp, "bank");
-        num32(w.games, kPlayerApp, "games");
-        w.currentplayer = rd(kPlayerApp, "currentplayer");
-        num32(w.grand, kJackpotApp, "grand");
-        num32(w.major, kJackpotApp, "major");
-        num32(w.minor, kJackpotApp, "minor");
-        num16(w.grandwon, kPlayerApp, "grandwon");
-        num16(w.majorwon, kPlayerApp, "majorwon");
-        num16(w.minorwon, kPlayerApp, "minorwon");
-        num32(w.jackpotbank, kPlayerApp, "jackpotbank");
-    } else {
+    if (w.services().settings)
+        w.loadplayer(index, failed);
+    else
         failed();
-    }
 
     player1->setFocus();
     QPointer<vantrosoptions> self(this);
@@ -138,7 +110,7 @@ void vantrosoptions::player1_KeyPress(int16_t& keyascii)
     w.setCaption(QStringLiteral("Current Player       ") + name);
     if (tk::OptionButton* b = machine(w.slotnumber()))
         b->setCaption(name);
-    writeplayerrecord(w, NameKey::AfterStatistics);
+    w.saveplayer(cabinet::dezeriv::NameKey::AfterStatistics);
 }
 
 void vantrosoptions::Btndeletedetails_Click()
@@ -160,7 +132,7 @@ void vantrosoptions::Btndeletedetails_Click()
         w.grandwon = 0;
         w.majorwon = 0;
         w.minorwon = 0;
-        w.saveplayer(true);
+        w.saveplayer();
         w.Lblcredit->setCaption(QString());
         w.PANELBANK->setCaption(QString());
     }

@@ -398,7 +398,7 @@ void vantrosoptions::Form_Load()
     main.finishcoins();
 
     show();
-    writeplayerrecord(main, NameKey::Last);
+    main.saveplayer(cabinet::dezeriv::NameKey::Last);
 
     // The slot list.
     for (int i = 1; i <= 6; ++i) {
@@ -437,7 +437,7 @@ void vantrosoptions::Form_Load()
 
 void vantrosoptions::btnokplayer_Click()
 {
-    writeplayerrecord(main, NameKey::Last);
+    main.saveplayer(cabinet::dezeriv::NameKey::Last);
     player1->clear();
     main.setEnabled(true);
     main.show();
@@ -463,7 +463,7 @@ void vantrosoptions::Form_QueryUnload(int16_t& cancel, int unloadMode)
     main.doublebutton->setEnabled(false);
     if (main.reelspeed == 0)
         main.reelspeed = 1;
-    main.saveplayer(false);
+    main.saveplayer(cabinet::dezeriv::NameKey::None);
     player1->clear();
     main.show();
     main.raise();

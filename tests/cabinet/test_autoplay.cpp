@@ -1,6 +1,6 @@
 // Autoplay: its one-time notice, its poll, its end on short credit and the
 // OFF button; the clock tick that paces it.
-#include "cabinet/playsupport.h"
+#include "common/playsupport.h"
 #include "common/machine.h"
 #include "common/testmain.h"
 #include "toolkit/checked.h"

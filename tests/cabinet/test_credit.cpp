@@ -1,6 +1,6 @@
 // Credit insertion (COINS, NOTES, the coins still counting at an exit) and
 // the line buttons.
-#include "cabinet/playsupport.h"
+#include "common/playsupport.h"
 #include "common/machine.h"
 #include "common/testmain.h"
 #include "toolkit/checked.h"

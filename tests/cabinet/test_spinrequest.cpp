@@ -1,6 +1,6 @@
 // The spin request: the credit check, the lock and unlock of the play
 // controls, the space bar, and the requests that must not start a spin.
-#include "cabinet/playsupport.h"
+#include "common/playsupport.h"
 #include "common/machine.h"
 #include "common/testmain.h"
 #include "toolkit/checked.h"

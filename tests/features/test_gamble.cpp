@@ -2,6 +2,7 @@
 // bets on a scripted card, the history strip, the loss and its pause, the
 // chicken-out, and the money of a stake at risk when the program exits.
 #include "common/machine.h"
+#include "common/playsupport.h"
 #include "common/testmain.h"
 #include "toolkit/checked.h"
 
@@ -11,33 +12,13 @@
 #include <limits>
 
 using testsupport::Machine;
+using testsupport::lockState;
 
 namespace {
 
 bool shown(const QWidget* c) { return !c->isHidden(); }
 
 bool samePicture(const QPixmap& a, const QPixmap& b) { return a.cacheKey() == b.cacheKey(); }
-
-// Enabled state of the play controls, one letter each (E enabled, d disabled):
-// pplay(1..6) play(1..6) payline(1..5) coinsin notes autoplayon.
-QString lockState(const cabinet::dezeriv& w)
-{
-    QString s;
-    auto put = [&s](const QWidget* c) { s += c->isEnabled() ? QLatin1Char('E') : QLatin1Char('d'); };
-    for (int k = 1; k <= 6; ++k)
-        put(w.pplay(k));
-    s += ' ';
-    for (int k = 1; k <= 6; ++k)
-        put(w.play(k));
-    s += ' ';
-    for (int i = 1; i <= 5; ++i)
-        put(w.payline(i));
-    s += ' ';
-    put(w.coinsin);
-    put(w.notes);
-    put(w.autoplayon);
-    return s;
-}
 
 const QString kLocked = QStringLiteral("EEEEEE dddddd ddddd dEE");
 const QString kUnlocked = QStringLiteral("EEEEEE EEEEEE EEEEE EEE");

@@ -19,6 +19,10 @@ constexpr int32_t kNote = 5000;
 void dezeriv::coinsin_MouseDown(int, int, int, int)
 {
     coinsin->hide();
+    // No credit goes in while a spin runs: the spin has checked its bet
+    // against the credit it found.
+    if (spinning)
+        return;
     // A press during a run leaves the running timer as it is.
     tmrcoins->setEnabled(true);
 }
@@ -84,7 +88,7 @@ void dezeriv::finishcoins()
 void dezeriv::notes_MouseDown(int, int, int, int)
 {
     notes->hide();
-    if (freespinmode == tk::True)
+    if (freespinmode == tk::True || spinning)
         return;
     playsound(sndclick);
     // Ends whatever sound is playing, the click included, whatever the sound
@@ -107,10 +111,13 @@ void dezeriv::notes_MouseUp(int, int, int, int)
 void dezeriv::payline_MouseDown(int index, int, int, int, int)
 {
     static constexpr int16_t kLines[] = {0, 1, 5, 10, 15, 25};
-    if (index >= 1 && index <= 5)
-        linesplayed = kLines[index];
     if (tk::Image* p = payline(index))
         p->hide();
+    // The running spin has checked and takes the bet of the lines it found.
+    if (spinning)
+        return;
+    if (index >= 1 && index <= 5)
+        linesplayed = kLines[index];
 
     // Tabs of the played lines lit, the others grey; tab 26 repeats line 1.
     for (lineloop = 1; lineloop <= 25; ++lineloop)

@@ -75,6 +75,10 @@ void dezeriv::btnoptions_MouseDown(int, int, int, int)
         return;
     if (pandouble->isVisible())
         return;
+    // The options window writes the record and can make another slot
+    // current: not while a spin has its bet and win still on the way.
+    if (spinning)
+        return;
     playsound(sndclick);
     doublebutton->setEnabled(false);
     setEnabled(false);

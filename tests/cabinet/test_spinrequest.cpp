@@ -8,6 +8,7 @@
 #include <QTimer>
 
 using testsupport::Machine;
+using testsupport::YieldHook;
 using testsupport::lockState;
 using testsupport::scriptLosses;
 
@@ -28,6 +29,33 @@ const QString kUnlocked = "EEEEEE EEEEEE EEEEE EEE";
 const QString kAutoplayLocked = "dddddd dddddd ddddd ddE";
 const QString kNoCredit = "EEEEEE dddddd EEEEE EEd";
 
+QString saved(Machine& m, const char* key)
+{
+    return m.doubles.settings.values.value(platform::MemorySettings::path("darirarura", "player1", key));
+}
+
+// A paid spin of one line at one coin on a credit of exactly that bet: a
+// second bet taken inside it, or more lines, would take the credit below 0.
+cabinet::dezeriv& oneCoinOneLine(Machine& m)
+{
+    auto& w = startWith(m, 1);
+    w.payline_MouseDown(1, 1, 0, 0, 0);
+    w.payline_MouseUp(1, 1, 0, 0, 0);
+    scriptLosses(m);
+    testsupport::silenceTimers(w);
+    return w;
+}
+
+// The yields of that spin, counted on a spin of its own.
+int yieldsOfOneCoinSpin()
+{
+    Machine m;
+    auto& w = oneCoinOneLine(m);
+    YieldHook probe;
+    w.pplay_MouseDown(1, 1, 0, 0, 0);
+    return probe.yields;
+}
+
 } // namespace
 
 class TestSpinRequest : public QObject {
@@ -46,6 +74,8 @@ private slots:
     void paidSpinCollectsWaitingSeriesTotal();
     void gambleOpenRefusesPaidSpins_data();
     void gambleOpenRefusesPaidSpins();
+    void playControlsTakeNoInputInsideASpin_data();
+    void playControlsTakeNoInputInsideASpin();
 };
 
 void TestSpinRequest::creditAgainstTotalBet_data()
@@ -399,6 +429,83 @@ void TestSpinRequest::gambleOpenRefusesPaidSpins()
     QVERIFY(w.pandouble->isVisible());
     QCOMPARE(lockState(w), lockBefore);
     QCOMPARE(w.spinning, false);
+}
+
+void TestSpinRequest::playControlsTakeNoInputInsideASpin_data()
+{
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<int>("yield");
+    const int yields = yieldsOfOneCoinSpin();
+    QVERIFY(yields >= 8);
+    const QStringList presses{"OPTIONS", "25 lines", "20 coins", "COINS", "NOTES", "autoplay OFF, 25 lines"};
+    for (const QString& press : presses)
+        for (int y = 1; y <= yields; ++y)
+            QTest::addRow("%s at yield %d", qPrintable(press), y) << press << y;
+}
+
+void TestSpinRequest::playControlsTakeNoInputInsideASpin()
+{
+    QFETCH(QString, press);
+    QFETCH(int, yield);
+
+    Machine m;
+    auto& w = oneCoinOneLine(m);
+    const bool autoplay = press.startsWith("autoplay");
+    m.doubles.settings.writes.clear();
+
+    YieldHook hook(yield, [&] {
+        QVERIFY(w.spinning);
+        if (press == "OPTIONS") {
+            w.btnoptions_MouseDown(1, 0, 0, 0);
+        } else if (press == "25 lines") {
+            w.payline_MouseDown(5, 1, 0, 0, 0);
+        } else if (press == "20 coins") {
+            w.pplay_MouseDown(6, 1, 0, 0, 0);
+        } else if (press == "COINS") {
+            w.coinsin_MouseDown(1, 0, 0, 0);
+        } else if (press == "NOTES") {
+            w.notes_MouseDown(1, 0, 0, 0);
+        } else {
+            // Autoplay ends at once; the controls stay as the spin holds
+            // them until it unlocks them itself.
+            const QString held = lockState(w);
+            w.autoplayoff_MouseDown(1, 0, 0, 0);
+            QCOMPARE(w.autoplaymode, int16_t(0));
+            QVERIFY(!w.tmrautospin->isEnabled());
+            QCOMPARE(lockState(w), held);
+            w.payline_MouseDown(5, 1, 0, 0, 0);
+        }
+    });
+    if (autoplay)
+        w.autoplayon_MouseDown(1, 0, 0, 0);   // its first spin runs at once
+    else
+        w.pplay_MouseDown(1, 1, 0, 0, 0);
+
+    // The press came inside the spin and changed nothing of it.
+    QVERIFY(hook.acted);
+    QCOMPARE(w.spinning, false);
+    QCOMPARE(testsupport::count(m.sounds(), "sndspin"), 1);
+    QCOMPARE(w.linesplayed, int16_t(1));
+    QCOMPARE(w.coinsperline, int16_t(1));
+    QCOMPARE(w.bank, 0);
+    QCOMPARE(w.amountinvested, 0);
+    QCOMPARE(w.games, 1);
+    QCOMPARE(w.wager, 1);
+    QVERIFY(!w.tmrcoins->isEnabled());
+    QVERIFY(!w.optionsWindow);
+    QVERIFY(w.isEnabled());
+    for (const QString& write : std::as_const(m.doubles.settings.writes))
+        QVERIFY2(!write.contains("/player"), qPrintable(write));
+    QCOMPARE(w.autoplaymode, int16_t(0));
+    QVERIFY(!w.tmrautospin->isEnabled());
+    QCOMPARE(lockState(w), kUnlocked);
+
+    // Pressed now, OPTIONS opens and writes the settled spin.
+    w.btnoptions_MouseDown(1, 0, 0, 0);
+    QVERIFY(w.optionsWindow);
+    QCOMPARE(saved(m, "bank"), QString("0"));
+    QCOMPARE(saved(m, "games"), QString("1"));
+    QCOMPARE(saved(m, "wager"), QString("1"));
 }
 
 SLOTS_TEST_MAIN(TestSpinRequest)

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QTest>
+#include <functional>
 
 namespace testsupport {
 
@@ -61,5 +62,46 @@ inline QString lockState(const cabinet::dezeriv& w)
 }
 
 inline int count(const QStringList& l, const QString& name) { return int(l.count(name)); }
+
+// Counts the yields of whatever runs next: a queued probe runs once at every
+// yield to the event loop and queues itself again. At yield `at` (1 = the
+// first; 0 = never) it runs `action`, as an event waiting in the queue would.
+// Its end drops the probe still queued.
+class YieldHook {
+public:
+    explicit YieldHook(int at = 0, std::function<void()> action = {}) : at(at), action(std::move(action))
+    {
+        queue();
+    }
+    int yields = 0;       // yields seen so far
+    bool acted = false;   // the action has run
+
+private:
+    void queue()
+    {
+        QMetaObject::invokeMethod(&context, [this] { run(); }, Qt::QueuedConnection);
+    }
+    void run()
+    {
+        ++yields;
+        if (yields == at && action) {
+            acted = true;
+            action();
+        }
+        if (yields < 200)
+            queue();
+    }
+    int at;
+    std::function<void()> action;
+    QObject context;
+};
+
+// Keeps the timers' ticks out of a test: a tick that falls due inside a spin
+// would run there and yield too.
+inline void silenceTimers(cabinet::dezeriv& w)
+{
+    for (tk::Timer* t : w.timers())
+        t->onTimer = nullptr;
+}
 
 } // namespace testsupport

@@ -147,6 +147,7 @@ public:
     void suitbet_Click(int index);
     void cancelbet_Click();
     int16_t gambledraws = 0;   // bets of this run, 1..10 then 6..10 again: places the history strip
+    int32_t gambletaken = 0;   // what the gamble's opening took off the credit, cents
     bool betting = false;      // a gamble bet is turning its card
     void Timerscatters_Timer();
     void tmrfrees_Timer();

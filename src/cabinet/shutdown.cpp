@@ -19,10 +19,14 @@ void dezeriv::xit_Click() { quitgame(); }
 
 void dezeriv::creditpendingmoney()
 {
-    // The gamble stake at risk goes back to the credit.
-    if (pandouble->isVisible() && gamblestake > 0) {
-        if (tk::add(bank, gamblestake))
+    // The gamble stake at risk goes back to the credit, counted in the total
+    // won as the chicken-out counts it. Whatever the screen shows (the window
+    // may be hidden), the stake is at risk exactly while it is above 0.
+    if (gamblestake > 0) {
+        if (tk::add(bank, gamblestake)) {
+            tk::add(total, static_cast<long long>(gamblestake) - gambletaken);
             gamblestake = 0;
+        }
     }
     // A free-spin total that was not collected yet.
     if (freespinwin > 0 && (freespinmode != 0 || freespinsawarded > 0)) {

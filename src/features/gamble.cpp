@@ -3,10 +3,13 @@
 // bet after bet, until a bet is lost or the player chickens out and takes the
 // stake into the credit.
 //
-// Money: the stake leaves the credit when the panel opens and is held in
-// `gamblestake` exactly while it is at risk, so that an exit in the middle of
-// a gamble credits it back (creditpendingmoney). A lost bet clears it the
-// moment the card decides; the chicken-out clears it once it is paid.
+// Money: the stake leaves the credit when the panel opens (`gambletaken`) and
+// is held in `gamblestake` exactly while it is at risk, so that an exit in the
+// middle of a gamble credits it back (creditpendingmoney). A bet draws its
+// card before turning it and applies the card's result to the stake at once:
+// a won bet multiplies it, a lost bet clears it, and an exit while the card is
+// still being turned pays what the card has decided. The chicken-out clears
+// it once it is paid.
 #include "cabinet/dezeriv.h"
 #include "toolkit/checked.h"
 
@@ -157,12 +160,22 @@ void placeBet(dezeriv& w, WinTest wins, int multiplier, Sound winSound)
         w.gambledraws = kDrawsWrapTo;
     recordHistory(w, suit);
 
+    // The card decides the bet now, before anyone sees it. A stake whose
+    // multiple does not fit in 32 bits stays as it is: the player keeps it,
+    // to bet again or to take.
+    const bool won = wins(suit);
+    if (won)
+        tk::mul(w.gamblestake, multiplier);
+    else
+        w.gamblestake = 0;
+
     // Turn the card: the back peels away from the top-left corner.
     const QPixmap face = w.imagelistcards(suit);
     for (int frame = kFirstRevealFrame; frame <= kLastRevealFrame; ++frame) {
         w.piccardholder->setPicture(revealPicture(face, w.imagelistcards(frame)));
         tk::doevents();
-        // The exit ran in the yield: it credited the stake and wrote the record.
+        // The exit ran in the yield: it credited what the card left of the
+        // stake and wrote the record.
         if (w.exiting())
             return;
         tk::pause(kRevealPauseMs);
@@ -172,11 +185,8 @@ void placeBet(dezeriv& w, WinTest wins, int multiplier, Sound winSound)
     if (w.exiting())
         return;
 
-    if (wins(suit)) {
+    if (won) {
         w.playsound(winSound);
-        // A stake whose multiple does not fit in 32 bits stays as it is: the
-        // player keeps it, to bet again or to take.
-        tk::mul(w.gamblestake, multiplier);
         w.betred->setEnabled(true);
         w.betblack->setEnabled(true);
         w.cancelbet->setEnabled(true);
@@ -185,9 +195,8 @@ void placeBet(dezeriv& w, WinTest wins, int multiplier, Sound winSound)
         return;
     }
 
-    // Lost: the stake is gone now, so an exit during the pause below does not
-    // pay it back.
-    w.gamblestake = 0;
+    // Lost: the stake is gone, so an exit during the pause below does not pay
+    // it back.
     w.doublebutton->setEnabled(false);
     w.playsound(sndgamblelose);
     slideBanner(w.gamblelose);
@@ -258,6 +267,7 @@ void dezeriv::doublebutton_MouseDown(int, int, int, int)
     }
 
     gamblestake = stake;
+    gambletaken = stake;
     freespinstake = 0;
 
     LABWIN->setCaption(digits(gamblestake));
@@ -314,8 +324,9 @@ void dezeriv::cancelbet_Click()
     pandouble->hide();
     doublebutton->setEnabled(false);
     bank = credit;
-    // The total won counts what the gamble added to the spin's win.
-    tk::add(total, static_cast<long long>(gamblestake) - lastwin);
+    // The total won already holds the win that was staked (the spin's win, or
+    // every spin of a collected series): it grows by what the gamble added.
+    tk::add(total, static_cast<long long>(gamblestake) - gambletaken);
     playsound(sndwin50);
     PANELBANK->setCaption(digits(bank));
     Lblcredit->setCaption(money(bank));

@@ -12,6 +12,7 @@
 #include <limits>
 
 using testsupport::Machine;
+using testsupport::YieldHook;
 using testsupport::lockState;
 
 namespace {
@@ -124,6 +125,8 @@ private slots:
     void openingShowsTheStake_data();
     void openingShowsTheStake();
     void openingStakesACollectedFreeSpinTotal();
+    void chickenOutAfterACollectedSeries_data();
+    void chickenOutAfterACollectedSeries();
     void betOutcome_data();
     void betOutcome();
     void lossClosesThePanelAfterItsPause();
@@ -136,6 +139,8 @@ private slots:
     void overflowKeepsTheStake();
     void exitCreditsTheStakeAtRisk_data();
     void exitCreditsTheStakeAtRisk();
+    void exitDuringARevealPaysTheCard_data();
+    void exitDuringARevealPaysTheCard();
 };
 
 // ---- opening ------------------------------------------------------------------
@@ -261,7 +266,55 @@ void TestGamble::openingStakesACollectedFreeSpinTotal()
 
     w.cancelbet->setValue(1);
     QCOMPARE(w.bank, 1300);
-    QCOMPARE(w.total, 5000 + 280);   // the collected total less the last spin's win
+    // The series' wins are in the total already: the stake came back as it
+    // was taken, so the gamble added nothing.
+    QCOMPARE(w.total, 5000);
+}
+
+void TestGamble::chickenOutAfterACollectedSeries_data()
+{
+    QTest::addColumn<int>("series");
+    QTest::addColumn<int>("lastSpinWin");
+    QTest::addColumn<QStringList>("bets");
+    QTest::addColumn<QList<int>>("suits");
+    QTest::addColumn<int>("stake");
+    QTest::newRow("at once") << 625 << 250 << QStringList{} << QList<int>{} << 625;
+    QTest::newRow("after a won colour bet") << 625 << 250 << QStringList{"red"} << QList<int>{1} << 1250;
+    QTest::newRow("after a won suit bet") << 300 << 20 << QStringList{"spades"} << QList<int>{4} << 1200;
+    QTest::newRow("last spin lost, at once") << 300 << 0 << QStringList{} << QList<int>{} << 300;
+}
+
+void TestGamble::chickenOutAfterACollectedSeries()
+{
+    QFETCH(int, series);
+    QFETCH(int, lastSpinWin);
+    QFETCH(QStringList, bets);
+    QFETCH(QList<int>, suits);
+    QFETCH(int, stake);
+
+    // A completed series: the settlement has counted each spin's win in the
+    // total won, so the total already holds the whole series.
+    Machine m;
+    auto& w = afterAWin(m, 1000, lastSpinWin);
+    w.doublebutton->setEnabled(false);
+    w.total = 5000 + series;
+    w.freespinsawarded = 11;
+    w.freespinsplayed = 11;
+    w.freespinwin = series;
+    w.takewin_Click();
+    w.doublebutton_MouseDown(1, 0, 0, 0);
+    QCOMPARE(w.gamblestake, series);
+    for (int i = 0; i < bets.size(); ++i) {
+        m.doubles.random.push({suits[i]});
+        pressBet(w, bets[i]);
+    }
+    QCOMPARE(w.gamblestake, stake);
+
+    w.cancelbet->setValue(1);
+
+    QCOMPARE(w.bank, 1000 + stake);
+    // What the player won over the series and the gamble, counted once.
+    QCOMPARE(w.total, 5000 + stake);
 }
 
 // ---- bets ------------------------------------------------------------------------
@@ -594,8 +647,9 @@ void TestGamble::exitCreditsTheStakeAtRisk_data()
     QTest::addColumn<QString>("when");
     QTest::addColumn<int>("bank");
     QTest::newRow("panel open") << "open" << 1050;
+    QTest::newRow("panel open, main window hidden") << "hidden" << 1050;
     QTest::newRow("after a won bet") << "won" << 1100;
-    QTest::newRow("during the reveal") << "reveal" << 1050;
+    QTest::newRow("during the reveal of a winning card") << "reveal" << 1100;
     QTest::newRow("during a lost bet's pause") << "loss pause" << 1000;
     QTest::newRow("after a lost bet") << "lost" << 1000;
     QTest::newRow("after the chicken-out") << "chicken-out" << 1050;
@@ -634,6 +688,8 @@ void TestGamble::exitCreditsTheStakeAtRisk()
         w.betred->setValue(1);
     } else if (when == "chicken-out") {
         w.cancelbet->setValue(1);
+    } else if (when == "hidden") {
+        w.hide();   // a minimised or hidden window shows no panel either
     }
     if (!exited)
         w.xit_Click();
@@ -643,6 +699,45 @@ void TestGamble::exitCreditsTheStakeAtRisk()
     QCOMPARE(w.gamblestake, 0);
     QCOMPARE(m.doubles.settings.values.value(platform::MemorySettings::path("darirarura", "player1", "bank")),
              QString::number(bank));
+}
+
+void TestGamble::exitDuringARevealPaysTheCard_data()
+{
+    QTest::addColumn<int>("yield");
+    QTest::addColumn<int>("suit");
+    QTest::addColumn<int>("bank");
+    QTest::addColumn<int>("totalAdded");
+    // A bet on red of a stake of 50: the card is drawn before it is turned.
+    // The bet yields after each of the 15 reveal frames and after the face.
+    for (int y = 1; y <= 16; ++y) {
+        QTest::addRow("hearts, yield %d", y) << y << 1 << 1100 << 50;
+        QTest::addRow("clubs, yield %d", y) << y << 2 << 1000 << 0;
+    }
+}
+
+void TestGamble::exitDuringARevealPaysTheCard()
+{
+    QFETCH(int, yield);
+    QFETCH(int, suit);
+    QFETCH(int, bank);
+    QFETCH(int, totalAdded);
+    Machine m;
+    auto& w = openOn(m, 1050, 50);
+    m.doubles.random.push({suit});
+    YieldHook hook(yield, [&w] { w.xit_Click(); });
+
+    w.betred->setValue(1);
+
+    QVERIFY(hook.acted);
+    QVERIFY(w.exiting());
+    QCOMPARE(hook.yields, yield);   // the bet went no further
+    QCOMPARE(w.bank, bank);
+    QCOMPARE(w.gamblestake, 0);
+    QCOMPARE(w.total, 5000 + totalAdded);
+    QCOMPARE(m.doubles.settings.values.value(platform::MemorySettings::path("darirarura", "player1", "bank")),
+             QString::number(bank));
+    QCOMPARE(m.doubles.settings.values.value(platform::MemorySettings::path("darirarura", "player1", "total")),
+             QString::number(5000 + totalAdded));
 }
 
 SLOTS_TEST_MAIN(TestGamble)

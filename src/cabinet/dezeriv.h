@@ -78,8 +78,17 @@ public:
     // collected, a wheel prize already decided but not yet paid.
     void creditpendingmoney();
     bool exiting() const { return quitting; }
-    // Pays a wheel prize whose ball has stopped (the prize show's payment).
+    // Pays a wheel prize whose ball has stopped (the prize show's payment),
+    // and prize money still owed, each as far as the credit can take it.
     void paywheelprize();
+    // Before a new wheel run resets the prize: pays it, or books it as won
+    // and keeps its money owed in `wheelowed`.
+    void carrywheelprize();
+    // The jackpot wheel runs: from the bell show to the end of the prize show.
+    bool wheelrunning() const
+    {
+        return tmrbell->isEnabled() || tmrdecidejackpot->isEnabled() || tmrshowjackpot->isEnabled();
+    }
     // Counts in at once the coins of an insertion still running.
     void finishcoins();
 
@@ -158,6 +167,7 @@ public:
     void tmrshowjackpot_Timer();
     int16_t betx10 = 0, betx20 = 0, betx30 = 0;   // the wheel's bet prizes, fixed when the ball stops
     int16_t ballframe = 0, bannerframe = 0;       // the prize show's ball and banner pictures
+    int32_t wheelowed = 0;   // prize money of an earlier run the credit could not take yet, cents
 
     // ---- controls (see cabinet/layout.cpp) ----
     tk::Label *PANELBANK, *Lblcredit, *LABWIN, *lblwin, *lbllast, *Lblcurrentwin;

@@ -33,9 +33,9 @@ void dezeriv::creditpendingmoney()
         if (tk::add(bank, freespinwin))
             freespinwin = 0;
     }
-    // A wheel prize that is decided but not yet paid.
-    if (tmrshowjackpot->isEnabled() && wheelprize > 0)
-        paywheelprize();
+    // A wheel prize that is decided but not yet paid: its show still runs,
+    // or the credit could not take it yet.
+    paywheelprize();
     // Coins of an insertion still being counted in.
     if (tmrcoins->isEnabled())
         finishcoins();

@@ -52,8 +52,9 @@ void dezeriv::play_Click(int index)
 
     const bool freespin = freespinmode == tk::True;
     // While the gamble panel is open its stake is off the credit; a paid
-    // spin would clear it.
-    if (!freespin && !pandouble->isHidden())
+    // spin would clear it. From the wheel start to the payment of its prize
+    // a paid spin could start the wheel again over the running one.
+    if (!freespin && (!pandouble->isHidden() || wheelrunning()))
         return;
 
     // A completed series whose total still waits for the take-win button is

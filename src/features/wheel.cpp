@@ -243,36 +243,60 @@ void dezeriv::tmrshowjackpot_Timer()
     tk::doevents();
 }
 
+namespace {
+
+// Books the prize of the stop square as won: a jackpot prize counts in the
+// jackpot statistic and its jackpot goes back to its floor.
+void bookprize(dezeriv& w)
+{
+    const Prize kind = onBoard(w.balltarget) ? jackpotwheel[w.balltarget].prize : Prize::bet10;
+    if (!isJackpot(kind))
+        return;
+    tk::add(w.jackpotbank, w.wheelprize);
+    switch (kind) {
+    case Prize::grand:
+        w.grand = reels::kGrandFloor;
+        w.lblgrand->setCaption(dezeriv::money(w.grand));
+        break;
+    case Prize::major:
+        w.major = reels::kMajorFloor;
+        w.lblmajor->setCaption(dezeriv::money(w.major));
+        break;
+    case Prize::minor:
+        w.minor = reels::kMinorFloor;
+        w.lblminor->setCaption(dezeriv::money(w.minor));
+        break;
+    default: break;
+    }
+}
+
+} // namespace
+
 void dezeriv::paywheelprize()
 {
-    if (wheelprize <= 0)
+    if (wheelprize <= 0 && wheelowed <= 0)
         return;
-    // A credit that cannot take the prize keeps it owed, and the jackpot
-    // stays as it is.
-    if (tk::add(bank, wheelprize)) {
-        const Prize kind = onBoard(balltarget) ? jackpotwheel[balltarget].prize : Prize::bet10;
-        if (isJackpot(kind)) {
-            tk::add(jackpotbank, wheelprize);
-            switch (kind) {
-            case Prize::grand:
-                grand = reels::kGrandFloor;
-                lblgrand->setCaption(money(grand));
-                break;
-            case Prize::major:
-                major = reels::kMajorFloor;
-                lblmajor->setCaption(money(major));
-                break;
-            case Prize::minor:
-                minor = reels::kMinorFloor;
-                lblminor->setCaption(money(minor));
-                break;
-            default: break;
-            }
-        }
+    // A credit that cannot take the money keeps it owed: the prize of this
+    // run in wheelprize, its jackpot as it is, until the credit can take it.
+    if (wheelowed > 0 && tk::add(bank, wheelowed))
+        wheelowed = 0;
+    if (wheelprize > 0 && tk::add(bank, wheelprize)) {
+        bookprize(*this);
         wheelprize = 0;
     }
     PANELBANK->setCaption(digits(bank));
     Lblcredit->setCaption(money(bank));
+}
+
+void dezeriv::carrywheelprize()
+{
+    paywheelprize();
+    // Still owed: the new run needs the prize's place and the square that
+    // tells its kind. The prize counts as won now and its money waits.
+    if (wheelprize > 0 && tk::add(wheelowed, wheelprize)) {
+        bookprize(*this);
+        wheelprize = 0;
+    }
 }
 
 } // namespace cabinet

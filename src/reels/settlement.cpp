@@ -96,10 +96,10 @@ bool wheelstart(dezeriv& w)
     w.tmrlineflash->setEnabled(false);
     w.Timer4->setEnabled(false);
     w.tmrbell->setEnabled(true);
-    // A prize show still running has a prize decided but not yet paid: pay it
-    // before the new run clears it, rather than let it vanish.
-    if (w.tmrshowjackpot->isEnabled())
-        w.paywheelprize();
+    // A prize decided but not yet paid (its show still running, or a credit
+    // that could not take it) is paid, or kept owed, before the new run
+    // clears it, rather than let it vanish.
+    w.carrywheelprize();
     w.tmrshowjackpot->setEnabled(false);
     w.ballinterval = 0;
     w.ballleft = 0;
@@ -270,6 +270,10 @@ void paidspinend(dezeriv& w)
     // The meters show the new credit when the win counter ends; after a spin
     // without a win they already show it.
     tk::add(w.bank, w.lastwin);
+    // Wheel prize money that the credit could not take may fit now that the
+    // bet has left it (a prize show still running pays its own at its end).
+    if (w.wheelowed > 0 || (w.wheelprize > 0 && !w.wheelrunning()))
+        w.paywheelprize();
     if (w.lastwin < 1) {
         w.LABWIN->setCaption(QStringLiteral("    No Win"));
         w.lblwin->setCaption(QString());

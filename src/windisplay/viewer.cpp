@@ -9,14 +9,6 @@ namespace cabinet {
 
 namespace {
 
-// The jackpot wheel runs from the bell show to the end of the prize show;
-// the game keeps the control panel hidden and autoplay paused meanwhile, and
-// the prize show's end brings both back.
-bool wheelRunning(const dezeriv& w)
-{
-    return w.tmrbell->isEnabled() || w.tmrdecidejackpot->isEnabled() || w.tmrshowjackpot->isEnabled();
-}
-
 // A completed free-spin series whose total waits for the take-win button.
 bool seriesAwaitsCollection(const dezeriv& w)
 {
@@ -75,7 +67,9 @@ void dezeriv::Btnreturn2game_Click()
     // runs, the game itself keeps the control panel hidden and autoplay
     // paused; leaving the viewer puts that state back instead of handing the
     // player buttons (or autoplay spins) that could lose the waiting money.
-    const bool wheel = wheelRunning(*this);
+    // The game keeps the control panel hidden and autoplay paused while the
+    // jackpot wheel runs; the prize show's end brings both back.
+    const bool wheel = wheelrunning();
     const bool awaitingTakeWin = seriesAwaitsCollection(*this);
     const bool holdPanel = wheel || awaitingTakeWin || freespinmode == tk::True;
 

@@ -2,6 +2,7 @@
 // the board, the prize show and the payment of the prize. Ticks are run one
 // by one through the handlers; the random source is scripted.
 #include "common/machine.h"
+#include "common/playsupport.h"
 #include "common/testmain.h"
 #include "reels/tables.h"
 
@@ -115,6 +116,10 @@ private slots:
     void showEndYieldsOnceThePrizeIsPaid();
     void wheelStartedAtTheShowsEndKeepsItsPause();
     void prizeThatDoesNotFitStaysOwed();
+    void noSpinFromTheWheelStartUntilThePrizeIsPaid_data();
+    void noSpinFromTheWheelStartUntilThePrizeIsPaid();
+    void owedPrizeIsPaidOnceTheCreditCanTakeIt_data();
+    void owedPrizeIsPaidOnceTheCreditCanTakeIt();
 };
 
 void TestWheel::timersAreWired()
@@ -674,6 +679,156 @@ void TestWheel::prizeThatDoesNotFitStaysOwed()
     QCOMPARE(w.jackpotbank, 0);
     QCOMPARE(w.minor, 2480);
     QVERIFY(shown(w.panfreespin));
+}
+
+void TestWheel::noSpinFromTheWheelStartUntilThePrizeIsPaid_data()
+{
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<QString>("request");
+    // Before the first bell tick the control panel is still shown; later a
+    // request that reaches the spin handler is refused all the same.
+    for (const char* phase : {"before the first bell tick", "ball run", "prize show"})
+        for (const char* request : {"picture", "space bar", "autoplay ON", "autoplay poll"})
+            QTest::addRow("%s: %s", phase, request) << QString(phase) << QString(request);
+}
+
+void TestWheel::noSpinFromTheWheelStartUntilThePrizeIsPaid()
+{
+    QFETCH(QString, phase);
+    QFETCH(QString, request);
+    Machine m;
+    m.doubles.settings.values[platform::MemorySettings::path("darirarura", "notice", "autoplay")] = "-1";
+    auto& w = startMachine(m, 10000);
+
+    // A paid spin with three bells (stops 17 16 6, logo counted) starts the
+    // wheel on square 5; the spin unlocks the controls with the panel shown.
+    m.doubles.random.push({17, 16, 1, 6, 1, 1, 1});
+    m.doubles.random.push({5});
+    w.pplay_MouseDown(1, 1, 0, 0, 0);
+    QVERIFY(w.tmrbell->isEnabled());
+    QCOMPARE(w.bank, 10000 - 25);
+    QVERIFY(w.pplay(1)->isEnabled());
+
+    if (phase == "before the first bell tick") {
+        QVERIFY(shown(w.panfreespin));
+    } else {
+        openBoard(w);
+        if (phase == "prize show") {
+            m.doubles.random.push({2});   // bet x 10
+            runBall(w);
+            QVERIFY(w.tmrshowjackpot->isEnabled());
+        }
+    }
+    const int picks = int(m.doubles.random.asked.size());
+
+    if (request == "picture") {
+        w.pplay_MouseDown(1, 1, 0, 0, 0);
+    } else if (request == "space bar") {
+        int16_t key = 32;
+        w.Form_KeyPress(key);
+    } else if (request == "autoplay ON") {
+        w.autoplayon_MouseDown(1, 0, 0, 0);
+    } else {
+        w.autoplaymode = 10;
+        w.tickcount = 100;
+        w.tmrautospin_Timer();
+    }
+
+    // Refused: nothing drawn, no bet taken, the feature runs on.
+    QCOMPARE(int(m.doubles.random.asked.size()), picks);
+    QCOMPARE(w.bank, 10000 - 25);
+    QCOMPARE(w.games, 1);
+    QCOMPARE(w.spinning, false);
+    QVERIFY(w.tmrbell->isEnabled() || w.tmrdecidejackpot->isEnabled() || w.tmrshowjackpot->isEnabled());
+
+    // Once the prize is paid a spin is accepted again.
+    if (phase == "before the first bell tick") {
+        openBoard(w);
+        m.doubles.random.push({2});
+        runBall(w);
+    } else if (phase == "ball run") {
+        m.doubles.random.push({2});
+        runBall(w);
+    }
+    showTicks(w, 60);
+    QCOMPARE(w.bank, 10000 - 25 + 250);
+    testsupport::scriptLosses(m);
+    w.pplay_MouseDown(1, 1, 0, 0, 0);
+    QCOMPARE(w.games, 2);
+    QCOMPARE(w.bank, 10000 - 25 + 250 - 25);
+}
+
+void TestWheel::owedPrizeIsPaidOnceTheCreditCanTakeIt_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("exit") << "exit";
+    QTest::newRow("next paid spin") << "spin";
+    QTest::newRow("a new wheel start, then the exit") << "wheel, exit";
+    QTest::newRow("a new wheel start, then its show") << "wheel, show";
+}
+
+void TestWheel::owedPrizeIsPaidOnceTheCreditCanTakeIt()
+{
+    QFETCH(QString, then);
+    // A minor of 2480 won on a credit that cannot take it: the prize stays
+    // owed after the show.
+    Machine m;
+    const int32_t top = std::numeric_limits<int32_t>::max() - 100;
+    auto& w = startMachine(m, top);
+    w.minor = 2480;
+    runTo(m, 9, 6);   // minor
+    showTicks(w, 60);
+    QCOMPARE(w.bank, top);
+
+    if (then.startsWith("wheel")) {
+        // A paid spin with three bells starts a new wheel while the credit
+        // still cannot take the owed prize: the prize is not dropped, and the
+        // won minor goes back to its floor before the jackpots grow.
+        m.doubles.random.push({17, 16, 1, 6, 1, 1, 1});
+        m.doubles.random.push({5});
+        w.drawreel1();
+        QCOMPARE(w.bank, top - 25);
+        QVERIFY(w.tmrbell->isEnabled());
+        QCOMPARE(w.wheelprize, 0);
+        QCOMPARE(w.minor, reels::kMinorFloor + reels::kMinorGrowth);
+        QCOMPARE(w.jackpotbank, 2480);
+        if (then.endsWith("show")) {
+            // Room in the credit by the end of the new show: both prizes paid.
+            for (int i = 0; i < 6; ++i)
+                w.tmrbell_Timer();
+            openBoard(w);
+            m.doubles.random.push({2});   // bet x 10
+            runBall(w);
+            w.bank = 5000;
+            showTicks(w, 60);
+            QCOMPARE(w.bank, 5000 + 2480 + 250);
+            QCOMPARE(w.jackpotbank, 2480);
+            QCOMPARE(w.minor, reels::kMinorFloor + reels::kMinorGrowth);
+            return;
+        }
+        w.bank = 5000;
+        w.xit_Click();
+        QCOMPARE(w.bank, 5000 + 2480);
+        QCOMPARE(saved(m, "bank"), QString::number(5000 + 2480));
+        QCOMPARE(saved(m, "jackpotbank"), QString::number(2480));
+        return;
+    }
+
+    // The player makes room in the credit, and the owed prize goes in at the
+    // next chance.
+    w.bank = 5000;
+    if (then == "spin") {
+        testsupport::scriptLosses(m);
+        w.drawreel1();
+        QCOMPARE(w.bank, 5000 - 25 + 2480);
+    } else {
+        w.xit_Click();
+        QCOMPARE(w.bank, 5000 + 2480);
+        QCOMPARE(saved(m, "bank"), QString::number(5000 + 2480));
+    }
+    QCOMPARE(w.wheelprize, 0);
+    QCOMPARE(w.jackpotbank, 2480);
+    QCOMPARE(w.minor, reels::kMinorFloor);
 }
 
 SLOTS_TEST_MAIN(TestWheel)

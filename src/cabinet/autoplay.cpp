@@ -98,8 +98,12 @@ void dezeriv::tmrautospin_Timer()
     if (autoplaymode > 0 && tickcount >= autopause) {
         tickcount = 0;
         const int k = reels::betSizeIndex(coinsperline);
-        if (k == 1)
+        if (k == 1) {
             tk::doevents();
+            // The exit ran in the yield: the record is written, no spin follows.
+            if (exiting())
+                return;
+        }
         if (tk::CommandButton* b = play(k))
             b->setValue(1);
     }

@@ -46,6 +46,10 @@ int16_t countStepFor(int32_t counted)
 void dezeriv::Timerwincounter_Timer()
 {
     tk::doevents();
+    // The exit ran in the yield: it has stopped every timer, and nothing may
+    // start one again.
+    if (exiting())
+        return;
 
     if (freespinmode == tk::True) {
         // In a series the count ends at once: the series total and the
@@ -58,6 +62,8 @@ void dezeriv::Timerwincounter_Timer()
         countstep = 0;
         takewin->setEnabled(false);
         tk::doevents();
+        if (exiting())
+            return;
         Timerrespin->setEnabled(true);
         return;
     }

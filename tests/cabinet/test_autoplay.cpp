@@ -38,6 +38,7 @@ private slots:
     void clockTick();
     void clockTickJackpotMeters_data();
     void clockTickJackpotMeters();
+    void pollAfterTheExitStartsNoSpin();
 };
 
 void TestAutoplay::noticeByStoredFlag_data()
@@ -269,6 +270,32 @@ void TestAutoplay::clockTickJackpotMeters()
     QCOMPARE(w.lblgrand->caption(), shown);
     QCOMPARE(w.lblmajor->caption(), cabinet::dezeriv::money(cents + 1));
     QCOMPARE(w.lblminor->caption(), cabinet::dezeriv::money(cents + 2));
+}
+
+// At one coin per line the poll yields before it presses: an exit in that
+// yield has written the record, and no spin may follow it.
+void TestAutoplay::pollAfterTheExitStartsNoSpin()
+{
+    Machine m;
+    m.store("soundonoff", "-1");
+    auto& w = startWith(m, 1000);
+    testsupport::silenceTimers(w);
+    w.coinsperline = 1;
+    w.autoplaymode = 10;
+    w.autopause = 15;
+    w.tickcount = 15;
+    m.doubles.sound.calls.clear();
+    testsupport::YieldHook hook(1, [&w] { w.xit_Click(); });
+
+    w.tmrautospin_Timer();
+
+    QVERIFY(hook.acted);
+    QVERIFY(w.exiting());
+    QVERIFY(m.doubles.random.asked.isEmpty());
+    QVERIFY(!m.sounds().contains("sndspin"));
+    QCOMPARE(w.bank, 1000);
+    for (tk::Timer* t : w.timers())
+        QVERIFY2(!t->isEnabled(), qPrintable(w.timers().key(t)));
 }
 
 SLOTS_TEST_MAIN(TestAutoplay)

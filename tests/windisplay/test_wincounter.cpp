@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "common/machine.h"
+#include "common/playsupport.h"
 #include "common/testmain.h"
 #include "toolkit/checked.h"
 
@@ -64,6 +65,8 @@ private slots:
     void freeSpinTickShowsSeriesTotal();
     void countAfterCollectedSeriesEndsAtOnce_data();
     void countAfterCollectedSeriesEndsAtOnce();
+    void freeSpinTickAfterTheExitStartsNoTimer_data();
+    void freeSpinTickAfterTheExitStartsNoTimer();
 };
 
 // The step chosen for the amount counted after a tick's addition; both
@@ -232,6 +235,39 @@ void WinCounterTest::countAfterCollectedSeriesEndsAtOnce()
     QCOMPARE(w.Lblcredit->caption(), QString("$ 62.34"));
     QCOMPARE(int(w.wincounted), 0);
     QVERIFY(!w.Timerrespin->isEnabled());
+}
+
+// The exit routine runs at one of the free-spin tick's two yields: it credits
+// the series total and stops every timer, and the tick then starts none.
+void WinCounterTest::freeSpinTickAfterTheExitStartsNoTimer_data()
+{
+    QTest::addColumn<int>("yield");
+    QTest::newRow("first yield") << 1;
+    QTest::newRow("second yield") << 2;
+}
+
+void WinCounterTest::freeSpinTickAfterTheExitStartsNoTimer()
+{
+    QFETCH(int, yield);
+    testsupport::Machine own;
+    dezeriv& w = own.start();
+    testsupport::silenceTimers(w);
+    w.freespinmode = tk::True;
+    w.freespinsawarded = 11;
+    w.freespinsplayed = 4;
+    w.freespinwin = 1700;
+    w.lastwin = 350;
+    w.bank = 800;
+    w.Timerwincounter->setEnabled(true);
+    testsupport::YieldHook hook(yield, [&w] { w.xit_Click(); });
+
+    w.Timerwincounter_Timer();
+
+    QVERIFY(hook.acted);
+    QVERIFY(w.exiting());
+    QCOMPARE(w.bank, 800 + 1700);
+    for (tk::Timer* t : w.timers())
+        QVERIFY2(!t->isEnabled(), qPrintable(w.timers().key(t)));
 }
 
 SLOTS_TEST_MAIN(WinCounterTest)

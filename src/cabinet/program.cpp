@@ -18,7 +18,10 @@ int runprogram(platform::StoreLock& lock, const std::function<platform::Services
     }
 
     dezeriv window(services());
-    QObject::connect(&window, &dezeriv::ended, qApp, &QApplication::quit, Qt::QueuedConnection);
+    // Once the exit routine has run nothing else may: the loop ends without
+    // asking the other windows (a side window's own close would write the
+    // record again, and one still filling itself would refuse).
+    QObject::connect(&window, &dezeriv::ended, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     window.load();
 
     // From here a logout or a kill runs the same exit as the close box:

@@ -440,7 +440,8 @@ void vantrosoptions::Form_Load()
         QString name;
         if (main.services().settings)
             name = main.services().settings->read(kPlayerApp, playersection(i), QStringLiteral("currentplayer"));
-        machine(i)->setCaption(name.isEmpty() ? QStringLiteral("Vacant") : main.shownname(name).toUpper());
+        const QString shown = main.shownname(name).toUpper();
+        machine(i)->setCaption(shown.isEmpty() ? QStringLiteral("Vacant") : shown);
     }
 
     // Choosing the current slot reloads it and fills both windows.

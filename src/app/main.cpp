@@ -1,16 +1,19 @@
 // The slot machine: one cabinet window.
-#include "cabinet/dezeriv.h"
+#include "cabinet/program.h"
+#include "platform/realsettings.h"
+#include "platform/storelock.h"
 #include "toolkit/controls.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Slots_dezeriv"));
     tk::installFontSubstitutes();
-    cabinet::dezeriv window(platform::realServices());
-    QObject::connect(&window, &cabinet::dezeriv::ended, &app, &QApplication::quit, Qt::QueuedConnection);
-    window.load();
-    return app.exec();
+    // The lock sits beside the player records it guards.
+    const QString folder = platform::RealSettings().folderPath();
+    platform::StoreLock lock(folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("darirarura.lock")));
+    return cabinet::runprogram(lock, platform::realServices);
 }

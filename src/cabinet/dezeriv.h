@@ -53,12 +53,17 @@ public:
     // ---- money and digits ----
     static QString money(int32_t cents);     // "$ " and dollars, shortest form
     static QString digits(int32_t value);    // plain decimal digits
+    // A stored player name as every caption shows it: its printable
+    // characters only (no tabs, line breaks or escapes), at most 12. The
+    // store keeps the name as it was typed.
+    static QString shownname(const QString& stored);
 
     // ---- player record ----
     int slotnumber() const;                  // 1..6 from playerslot, 0 when none
-    // Reads a slot's record; onfail runs at once for every numeric key that
-    // is missing or does not convert (that variable keeps its value).
-    void loadplayer(int slot, const std::function<void()>& onfail = {});
+    // Reads a slot's record; onfail runs at once, with the key, for every
+    // numeric key that is missing or does not convert (that variable keeps
+    // its value).
+    void loadplayer(int slot, const std::function<void(const QString& key)>& onfail = {});
     // Where the name key is written among the others: after the games (the
     // exit and a deleted player), after the statistics (name entry), at the
     // very end (the options window's opening and O.K.), or not at all (the

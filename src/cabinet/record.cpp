@@ -48,34 +48,46 @@ int dezeriv::slotnumber() const
     return 0;
 }
 
-void dezeriv::loadplayer(int slot, const std::function<void()>& onfail)
+QString dezeriv::shownname(const QString& stored)
+{
+    QList<char32_t> shown;
+    for (char32_t c : stored.toUcs4()) {
+        if (shown.size() == 12)
+            break;
+        if (QChar::isPrint(c))
+            shown.append(c);
+    }
+    return QString::fromUcs4(shown.constData(), shown.size());
+}
+
+void dezeriv::loadplayer(int slot, const std::function<void(const QString& key)>& onfail)
 {
     if (slot < 1 || slot > 6 || !svc.settings)
         return;
     const QString section = QStringLiteral("player%1").arg(slot);
-    auto rd = [&](const QString& app, const char* key) { return svc.settings->read(app, section, QLatin1String(key)); };
-    auto readInto = [&onfail](auto& var, const QString& text) {
-        if (!convertInto(var, text) && onfail)
-            onfail();
+    auto readInto = [&](auto& var, const QString& app, const char* key) {
+        const QString name = QLatin1String(key);
+        if (!convertInto(var, svc.settings->read(app, section, name)) && onfail)
+            onfail(name);
     };
-    readInto(howmanyspins, rd(kApp, "howmanyspins"));
-    readInto(soundonoff, rd(kApp, "soundonoff"));
-    readInto(machinepay, rd(kApp, "machinepay"));
-    readInto(winroll, rd(kApp, "winroll"));
-    readInto(reelspeed, rd(kApp, "reelspeed"));
-    readInto(amountinvested, rd(kApp, "amountinvested"));
-    readInto(wager, rd(kApp, "wager"));
-    readInto(total, rd(kApp, "total"));
-    readInto(bank, rd(kApp, "bank"));
-    readInto(games, rd(kApp, "games"));
-    currentplayer = rd(kApp, "currentplayer");
-    readInto(grand, rd(kJackpotApp, "grand"));
-    readInto(major, rd(kJackpotApp, "major"));
-    readInto(minor, rd(kJackpotApp, "minor"));
-    readInto(grandwon, rd(kApp, "grandwon"));
-    readInto(majorwon, rd(kApp, "majorwon"));
-    readInto(minorwon, rd(kApp, "minorwon"));
-    readInto(jackpotbank, rd(kApp, "jackpotbank"));
+    readInto(howmanyspins, kApp, "howmanyspins");
+    readInto(soundonoff, kApp, "soundonoff");
+    readInto(machinepay, kApp, "machinepay");
+    readInto(winroll, kApp, "winroll");
+    readInto(reelspeed, kApp, "reelspeed");
+    readInto(amountinvested, kApp, "amountinvested");
+    readInto(wager, kApp, "wager");
+    readInto(total, kApp, "total");
+    readInto(bank, kApp, "bank");
+    readInto(games, kApp, "games");
+    currentplayer = svc.settings->read(kApp, section, QStringLiteral("currentplayer"));
+    readInto(grand, kJackpotApp, "grand");
+    readInto(major, kJackpotApp, "major");
+    readInto(minor, kJackpotApp, "minor");
+    readInto(grandwon, kApp, "grandwon");
+    readInto(majorwon, kApp, "majorwon");
+    readInto(minorwon, kApp, "minorwon");
+    readInto(jackpotbank, kApp, "jackpotbank");
 }
 
 void dezeriv::saveplayer(NameKey name)
@@ -85,8 +97,12 @@ void dezeriv::saveplayer(NameKey name)
     if (slot == 0 || !svc.settings)
         return;
     const QString section = QStringLiteral("player%1").arg(slot);
+    // The whole record goes to the store in one batch, so a kill during the
+    // save leaves the old record or the new one, never a mix of both.
+    QList<platform::SettingsValue> record;
+    record.reserve(18);
     auto wr = [&](const QString& app, const char* key, const QString& value) {
-        svc.settings->write(app, section, QLatin1String(key), value);
+        record.append({app, section, QLatin1String(key), value});
     };
     auto n = [](long long v) { return QString::number(v); };
     wr(kApp, "howmanyspins", n(howmanyspins));
@@ -113,6 +129,7 @@ void dezeriv::saveplayer(NameKey name)
     wr(kJackpotApp, "minor", n(minor));
     if (name == NameKey::Last)
         wr(kApp, "currentplayer", currentplayer);
+    svc.settings->writeBatch(record);
 }
 
 void dezeriv::writemeters()

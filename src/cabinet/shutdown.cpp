@@ -8,8 +8,14 @@ namespace cabinet {
 
 void dezeriv::Form_QueryUnload(int16_t& cancel, int unloadMode)
 {
-    Q_UNUSED(cancel);
     Q_UNUSED(unloadMode);
+    // While the options, about or paytable window is open the main window
+    // waits for it: its close request is refused until that window closes.
+    // The exit's own unload, and an exit asked for by the system, go through.
+    if (!quitting && (optionsWindow || aboutWindow || paysWindow)) {
+        cancel = 1;
+        return;
+    }
     quitgame();
 }
 

@@ -15,7 +15,7 @@ void dezeriv::Form_Load()
     playerslot = QStringLiteral("1");
     loadplayer(1);
 
-    setCaption(QStringLiteral("Current Player       ") + currentplayer);
+    setCaption(QStringLiteral("Current Player       ") + shownname(currentplayer));
     writemeters();
     tk::setScreenMousePointer(0);
 

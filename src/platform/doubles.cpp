@@ -30,6 +30,14 @@ bool MemorySettings::write(const QString& app, const QString& section, const QSt
     return true;
 }
 
+bool MemorySettings::writeBatch(const QList<SettingsValue>& values)
+{
+    for (const SettingsValue& v : values)
+        write(v.app, v.section, v.key, v.value);
+    batches.append(int(values.size()));
+    return true;
+}
+
 bool RecordingDisplay::change(int width, int height)
 {
     changes.append({width, height});

@@ -42,6 +42,8 @@ public:
     QString read(const QString& app, const QString& section, const QString& key) override;
     bool write(const QString& app, const QString& section, const QString& key,
                const QString& value) override;
+    // Stored at once; each value also appears in `writes`, in order.
+    bool writeBatch(const QList<SettingsValue>& values) override;
     static QString path(const QString& app, const QString& section, const QString& key)
     {
         return app + "/" + section + "/" + key;
@@ -49,6 +51,7 @@ public:
     QMap<QString, QString> values;   // "app/section/key" -> text
     QStringList writes;              // "app/section/key=value", in order
     QStringList reads;               // "app/section/key", in order
+    QList<int> batches;              // the number of values of each batch write
 };
 
 class RecordingDisplay : public DisplayMode {

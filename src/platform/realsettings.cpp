@@ -20,13 +20,18 @@ bool RealSettings::acceptedName(const QString& name)
         && !name.contains(QLatin1String(".."));
 }
 
+QString RealSettings::folderPath() const
+{
+    if (!folder.isEmpty())
+        return folder;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
 QString RealSettings::fileName(const QString& app) const
 {
     if (!acceptedName(app))
         return QString();
-    QString base = folder;
-    if (base.isEmpty())
-        base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString base = folderPath();
     if (base.isEmpty())
         return QString();
     return QDir(base).filePath(app + QLatin1String(".ini"));
@@ -70,6 +75,46 @@ bool RealSettings::write(const QString& app, const QString& section, const QStri
     store.endGroup();
     store.sync();
     return store.status() == QSettings::NoError;
+}
+
+bool RealSettings::writeBatch(const QList<SettingsValue>& values)
+{
+    // The applications in the order they first appear: one file each.
+    QStringList apps;
+    for (const SettingsValue& v : values)
+        if (!apps.contains(v.app))
+            apps << v.app;
+    bool ok = true;
+    for (const QString& app : std::as_const(apps)) {
+        const QString file = fileName(app);
+        if (file.isEmpty()) {
+            ok = false;
+            continue;
+        }
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QSettings store(file, QSettings::IniFormat);
+        // Saved through a temporary file and a rename, never in place.
+        store.setAtomicSyncRequired(true);
+        if (!store.isWritable()) {
+            ok = false;
+            continue;
+        }
+        for (const SettingsValue& v : values) {
+            if (v.app != app)
+                continue;
+            if (!acceptedName(v.section) || !acceptedName(v.key)) {
+                ok = false;
+                continue;
+            }
+            store.beginGroup(v.section);
+            store.setValue(v.key, v.value);
+            store.endGroup();
+        }
+        store.sync();
+        if (store.status() != QSettings::NoError)
+            ok = false;
+    }
+    return ok;
 }
 
 } // namespace platform

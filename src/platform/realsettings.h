@@ -14,6 +14,15 @@ public:
     QString read(const QString& app, const QString& section, const QString& key) override;
     bool write(const QString& app, const QString& section, const QString& key,
                const QString& value) override;
+    // One save per INI file: the file is written whole to a temporary file in
+    // the same folder, flushed to disk and renamed over the old one, so a
+    // kill at any moment leaves either the old file or the new one. Other
+    // sections and keys of the file are kept.
+    bool writeBatch(const QList<SettingsValue>& values) override;
+
+    // The folder that holds the INI files, or an empty string when there is
+    // none.
+    QString folderPath() const;
 
     // The INI file that holds the application's values, or an empty string
     // when the name is refused.

@@ -10,6 +10,14 @@
 
 namespace platform {
 
+bool SettingsStore::writeBatch(const QList<SettingsValue>& values)
+{
+    bool ok = true;
+    for (const SettingsValue& v : values)
+        ok = write(v.app, v.section, v.key, v.value) && ok;
+    return ok;
+}
+
 namespace {
 
 // The real services live as long as the program: created on the first call,

@@ -2,6 +2,7 @@
 // Every effect of the game outside its own window goes through one of these
 // small interfaces, so the tests can script or record it.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -43,6 +44,11 @@ public:
     virtual void stop() = 0;
 };
 
+// One value of the settings store with its address.
+struct SettingsValue {
+    QString app, section, key, value;
+};
+
 // The per-user settings store: text values by application, section and key.
 class SettingsStore {
 public:
@@ -52,6 +58,12 @@ public:
     // Writes the text; returns false when the store could not take it.
     virtual bool write(const QString& app, const QString& section, const QString& key,
                        const QString& value) = 0;
+    // Writes several values together, in order: a store that keeps its
+    // values in files replaces each file once, so the file holds either all
+    // of the new values or none of them. A value with a refused name is
+    // skipped. Returns false when any value could not be stored. This base
+    // version writes the values one by one.
+    virtual bool writeBatch(const QList<SettingsValue>& values);
 };
 
 // The screen's display mode.

@@ -24,8 +24,13 @@ void vantrosoptions::machine_Click(int index)
     if (index < 1 || index > 6)
         return;
     auto& w = main;
-    // Any step that fails leaves the reel speed at the fastest setting.
-    auto failed = [&w] { w.reelspeed = 1; };
+    // A reel speed that cannot be read falls back to the fastest setting;
+    // any other key that is missing keeps its default and leaves the speed
+    // alone (an older record without the jackpot counts keeps its speed).
+    auto failed = [&w](const QString& key) {
+        if (key == QLatin1String("reelspeed"))
+            w.reelspeed = 1;
+    };
 
     w.playerslot = QString::number(index);
     // Defaults for whatever the record lacks. The statistics start from zero
@@ -48,7 +53,7 @@ void vantrosoptions::machine_Click(int index)
     if (w.services().settings)
         w.loadplayer(index, failed);
     else
-        failed();
+        failed(QStringLiteral("reelspeed"));
 
     player1->setFocus();
     QPointer<vantrosoptions> self(this);
@@ -56,7 +61,7 @@ void vantrosoptions::machine_Click(int index)
     if (!self)
         return;
 
-    const QString name = w.currentplayer.toUpper();
+    const QString name = w.shownname(w.currentplayer).toUpper();
     lblcurrentplayer->setCaption(QStringLiteral("Current Player   ") + name);
     w.PANELBANK->setCaption(w.digits(w.bank));
     w.Lblcredit->setCaption(w.money(w.bank));
@@ -65,8 +70,7 @@ void vantrosoptions::machine_Click(int index)
         b->setCaption(name.isEmpty() ? QStringLiteral("Vacant") : name);
 
     const bool played = w.games != 0;
-    if (!writestatistics(played, played ? kSlotValues : kSlotHeaders))
-        failed();
+    writestatistics(played, played ? kSlotValues : kSlotHeaders);
 
     if (w.winroll == 1) {
         wincounter(1)->setCaption(QStringLiteral(" ON "));
@@ -98,12 +102,12 @@ void vantrosoptions::player1_KeyPress(int16_t& keyascii)
         if (!self)
             return;
         player1->clear();
-        lblcurrentplayer->setCaption(QStringLiteral("Current Player  ") + w.currentplayer.toUpper());
+        lblcurrentplayer->setCaption(QStringLiteral("Current Player  ") + w.shownname(w.currentplayer).toUpper());
         return;
     }
     w.currentplayer = typed;
     player1->clear();
-    const QString name = typed.toUpper();
+    const QString name = w.shownname(typed).toUpper();
     lblcurrentplayer->setCaption(QStringLiteral("Current Player  ") + name);
     w.PANELBANK->setCaption(w.digits(w.bank));
     w.Lblcredit->setCaption(w.money(w.bank));

@@ -10,6 +10,8 @@
 #include <QEvent>
 #include <QPointer>
 #include <QTextDocument>
+#include <QValidator>
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -107,6 +109,34 @@ std::vector<LayoutEntry> optionsLayout()
     return t;
 }
 
+// Drops every character that is not printable (controls, format marks) from
+// the text and moves the cursor with it. No limit of length.
+class PrintableText : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        QString kept;
+        int cursor = pos;
+        for (qsizetype i = 0; i < input.size();) {
+            char32_t c = input.at(i).unicode();
+            qsizetype units = 1;
+            if (QChar::isHighSurrogate(c) && i + 1 < input.size() && input.at(i + 1).isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(input.at(i), input.at(i + 1));
+                units = 2;
+            }
+            if (QChar::isPrint(c))
+                kept += input.mid(i, units);
+            else if (i < pos)
+                cursor -= int(std::min<qsizetype>(units, pos - i));
+            i += units;
+        }
+        input = kept;
+        pos = cursor;
+        return Acceptable;
+    }
+};
+
 QString keyOf(const LayoutEntry& s)
 {
     return s.index >= 0 ? QStringLiteral("%1(%2)").arg(QLatin1String(s.name)).arg(s.index) : QString::fromLatin1(s.name);
@@ -203,6 +233,9 @@ void vantrosoptions::buildControls()
         }
         case Kind::TextBox:
             made = new tk::TextBox(parent);
+            // The name box takes printable characters only, whether typed,
+            // pasted or composed.
+            static_cast<tk::TextBox*>(made)->setValidator(new PrintableText(made));
             break;
         case Kind::Option: {
             auto* o = new tk::OptionButton(parent);
@@ -343,7 +376,7 @@ bool vantrosoptions::writestatistics(bool withValues, const Headers& h)
 {
     const auto& s = main;
     auto n = [](long long v) { return QString::number(v); };
-    lblcurrentplayer->setCaption(header("Current Player", h.player) + s.currentplayer.toUpper());
+    lblcurrentplayer->setCaption(header("Current Player", h.player) + s.shownname(s.currentplayer).toUpper());
     if (!withValues) {
         lblgames->setCaption(header("Games Played", h.games));
         lblwager->setCaption(header("Total Wagered", h.wager));
@@ -373,7 +406,9 @@ bool vantrosoptions::writestatistics(bool withValues, const Headers& h)
         lblreturned->setCaption(header("Returned To Player", h.returned) + QStringLiteral("% ")
                                 + n(static_cast<long long>(percent)));
     } else {
-        ok = false;
+        // Nothing wagered: no percentage, the header alone (never the
+        // figure of the player shown before).
+        lblreturned->setCaption(header("Returned To Player", h.returned));
     }
     lblinvested->setCaption(header("Total Invested", h.invested) + n(s.amountinvested));
     lblfreespins->setCaption(header("Freespins Won", h.freespins) + n(s.howmanyspins));
@@ -405,7 +440,8 @@ void vantrosoptions::Form_Load()
         QString name;
         if (main.services().settings)
             name = main.services().settings->read(kPlayerApp, playersection(i), QStringLiteral("currentplayer"));
-        machine(i)->setCaption(name.isEmpty() ? QStringLiteral("Vacant") : name.toUpper());
+        const QString shown = main.shownname(name).toUpper();
+        machine(i)->setCaption(shown.isEmpty() ? QStringLiteral("Vacant") : shown);
     }
 
     // Choosing the current slot reloads it and fills both windows.

@@ -84,8 +84,8 @@ protected:
 private:
     void buildControls();
     void wireEvents();
-    // The statistics captions; false when a value could not be computed
-    // (its label then keeps its caption).
+    // The statistics captions; false when the winning/losing figure could
+    // not be computed (its label then keeps its caption).
     bool writestatistics(bool withValues, const Headers& h);
     void hideflashers();
 

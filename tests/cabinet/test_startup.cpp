@@ -216,6 +216,8 @@ void TestStartup::exitWritesEveryKeyOnce()
         "darirarura/player1/majorwon=0", "darirarura/player1/minorwon=0", "darirarura/player1/jackpotbank=0",
         "davivuz/player1/grand=2000000", "davivuz/player1/major=0", "davivuz/player1/minor=0"};
     QCOMPARE(m.doubles.settings.writes, expected);
+    // Handed to the store as one record, never key by key.
+    QCOMPARE(m.doubles.settings.batches, QList<int>{18});
     QCOMPARE(m.sounds(), QStringList({"sndclick"}));
 }
 

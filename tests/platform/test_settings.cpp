@@ -7,11 +7,17 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using platform::RealSettings;
+using platform::SettingsValue;
 
 namespace {
 QString fileText(const QString& path)
@@ -21,6 +27,80 @@ QString fileText(const QString& path)
         return QString();
     return QString::fromUtf8(file.readAll());
 }
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+// Two files of a store as a player's earlier runs leave them: another slot,
+// the notice flag, and a key of the slot that the game does not write.
+void seedStore(const QString& folder)
+{
+    writeFile(QDir(folder).filePath("darirarura.ini"),
+              "[notice]\nautoplay=-1\n\n[player1]\nbank=100\nextra=kept\ngames=3\n\n[player2]\nbank=99\n"
+              "currentplayer=Ann\n");
+    writeFile(QDir(folder).filePath("davivuz.ini"), "[player1]\ngrand=2000000\n\n[player2]\ngrand=2000500\n");
+}
+
+// A slot's record as the exit writes it, with the name given.
+QList<SettingsValue> record(const QString& name, const QString& bank)
+{
+    QList<SettingsValue> r;
+    const QList<QPair<const char*, QString>> keys = {
+        {"howmanyspins", "2"}, {"soundonoff", "-1"}, {"machinepay", "3"}, {"winroll", "1"}, {"reelspeed", "8"},
+        {"amountinvested", "5000"}, {"wager", "400"}, {"total", "300"}, {"bank", bank}, {"games", "40"},
+        {"currentplayer", name}, {"grandwon", "1"}, {"majorwon", "2"}, {"minorwon", "3"}, {"jackpotbank", "700"}};
+    for (const auto& [key, value] : keys)
+        r.append({"darirarura", "player1", key, value});
+    r.append({"davivuz", "player1", "grand", "2000100"});
+    r.append({"davivuz", "player1", "major", "50200"});
+    r.append({"davivuz", "player1", "minor", "10300"});
+    return r;
+}
+
+// Changes made to the entries of one folder, read from inotify.
+class FolderEvents {
+public:
+    explicit FolderEvents(const QString& folder)
+    {
+        fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd >= 0)
+            inotify_add_watch(fd, QFile::encodeName(folder).constData(), IN_MODIFY | IN_MOVED_TO | IN_CREATE);
+    }
+    ~FolderEvents()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool valid() const { return fd >= 0; }
+    // Every event so far as "name:kind" (kind modify, moved-to or create).
+    QStringList take()
+    {
+        QStringList events;
+        alignas(inotify_event) char buffer[8192];
+        ssize_t n;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                const QString name = e->len ? QString::fromUtf8(e->name) : QString();
+                if (e->mask & IN_MODIFY)
+                    events << name + ":modify";
+                if (e->mask & IN_MOVED_TO)
+                    events << name + ":moved-to";
+                if (e->mask & IN_CREATE)
+                    events << name + ":create";
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+        return events;
+    }
+
+private:
+    int fd = -1;
+};
 } // namespace
 
 class TestSettings : public QObject {
@@ -190,6 +270,102 @@ private slots:
         // Another application's file is unaffected.
         QVERIFY(store.write("davivuz", "player1", "grand", "2000000"));
         QCOMPARE(store.read("davivuz", "player1", "grand"), QString("2000000"));
+    }
+
+    // The batch stores exactly what key-by-key writes store: the same text
+    // in each file, other sections and keys kept.
+    void batchWritesTheSameText_data()
+    {
+        roundTrip_data();
+    }
+    void batchWritesTheSameText()
+    {
+        QFETCH(QString, value);
+        QTemporaryDir single, batch;
+        seedStore(single.path());
+        seedStore(batch.path());
+        const QList<SettingsValue> values = record(value, "1250");
+        RealSettings bySingle(single.path());
+        for (const SettingsValue& v : values)
+            QVERIFY(bySingle.write(v.app, v.section, v.key, v.value));
+        RealSettings byBatch(batch.path());
+        QVERIFY(byBatch.writeBatch(values));
+        for (const char* file : {"darirarura.ini", "davivuz.ini"}) {
+            const QString text = fileText(QDir(batch.path()).filePath(file));
+            QCOMPARE(text, fileText(QDir(single.path()).filePath(file)));
+        }
+        // Read back through a fresh store, as the next run would.
+        RealSettings again(batch.path());
+        for (const SettingsValue& v : values)
+            QCOMPARE(again.read(v.app, v.section, v.key), v.value);
+        QCOMPARE(again.read("darirarura", "notice", "autoplay"), QString("-1"));
+        QCOMPARE(again.read("darirarura", "player1", "extra"), QString("kept"));
+        QCOMPARE(again.read("darirarura", "player2", "bank"), QString("99"));
+        QCOMPARE(again.read("darirarura", "player2", "currentplayer"), QString("Ann"));
+        QCOMPARE(again.read("davivuz", "player2", "grand"), QString("2000500"));
+    }
+
+    // Each file is replaced once, by renaming a finished file over it, and
+    // never written in place: until that rename the file holds the whole old
+    // record, after it the whole new one, so a kill at any moment leaves one
+    // or the other. (Written key by key, the record would change eighteen
+    // times, and a kill between two keys would leave a mix.)
+    void batchReplacesEachFileOnceByRename()
+    {
+        QTemporaryDir folder;
+        seedStore(folder.path());
+        const QString main = QDir(folder.path()).filePath("darirarura.ini");
+        const QString jackpots = QDir(folder.path()).filePath("davivuz.ini");
+        // A second name for the old file: a file written in place would
+        // change under it too.
+        const QString oldMain = QDir(folder.path()).filePath("old-darirarura");
+        QVERIFY(::link(QFile::encodeName(main).constData(), QFile::encodeName(oldMain).constData()) == 0);
+        const QString before = fileText(main);
+        struct stat oldInode {};
+        QCOMPARE(::stat(QFile::encodeName(main).constData(), &oldInode), 0);
+
+        FolderEvents events(folder.path());
+        QVERIFY(events.valid());
+        RealSettings store(folder.path());
+        QVERIFY(store.writeBatch(record("Kim", "4321")));
+
+        const QStringList seen = events.take();
+        QCOMPARE(seen.filter(QRegularExpression("^darirarura\\.ini:")), QStringList{"darirarura.ini:moved-to"});
+        QCOMPARE(seen.filter(QRegularExpression("^davivuz\\.ini:")), QStringList{"davivuz.ini:moved-to"});
+        QCOMPARE(fileText(oldMain), before);
+        struct stat newInode {};
+        QCOMPARE(::stat(QFile::encodeName(main).constData(), &newInode), 0);
+        QVERIFY(newInode.st_ino != oldInode.st_ino);
+        QVERIFY(fileText(main).contains("bank=4321"));
+        QVERIFY(fileText(jackpots).contains("grand=2000100"));
+        // No temporary file is left beside them.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 3);
+    }
+
+    void batchSkipsRefusedNames()
+    {
+        QTemporaryDir folder;
+        RealSettings store(folder.path());
+        const QList<SettingsValue> values = {{"darirarura", "player1", "bank", "500"},
+                                             {"darirarura", "../player1", "bank", "1"},
+                                             {"darirarura", "player1", "a/b", "2"},
+                                             {"../darirarura", "player1", "bank", "3"},
+                                             {"darirarura", "player1", "games", "7"}};
+        QVERIFY(!store.writeBatch(values));
+        QCOMPARE(store.read("darirarura", "player1", "bank"), QString("500"));
+        QCOMPARE(store.read("darirarura", "player1", "games"), QString("7"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"darirarura.ini"});
+    }
+
+    void batchToAFileThatCannotBeWrittenFailsThatFileOnly()
+    {
+        QTemporaryDir folder;
+        RealSettings store(folder.path());
+        QVERIFY(QDir().mkpath(store.fileName("darirarura")));
+        QVERIFY(!store.writeBatch(record("Kim", "100")));
+        QCOMPARE(store.read("darirarura", "player1", "bank"), QString());
+        QCOMPARE(store.read("davivuz", "player1", "grand"), QString("2000100"));
     }
 
     void sectionAndKeyNamesKeptAsGiven()

@@ -5,6 +5,7 @@
 #include "windowsupport.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 
 using namespace testsupport;
 
@@ -24,6 +25,8 @@ private slots:
     void menuGuards_data();
     void menuGuards();
     void silentWithSoundsOff();
+    void mainCloseWaitsForSideWindow_data();
+    void mainCloseWaitsForSideWindow();
 };
 
 void TestInfoWindows::aboutOpens()
@@ -261,6 +264,49 @@ void TestInfoWindows::silentWithSoundsOff()
     w.paysWindow->btnunloadpays_Click();
     QVERIFY(openOptions(m));
     QVERIFY(m.sounds().isEmpty());
+}
+
+void TestInfoWindows::mainCloseWaitsForSideWindow_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("options") << "options";
+    QTest::newRow("about") << "about";
+    QTest::newRow("paytable") << "paytable";
+}
+
+// While a side window is open, a close request to the main window changes
+// nothing; the side window's own close still works, and after it the main
+// window's close ends the game.
+void TestInfoWindows::mainCloseWaitsForSideWindow()
+{
+    QFETCH(QString, window);
+    Machine m;
+    auto& w = m.start();
+    QSignalSpy ended(&w, &cabinet::dezeriv::ended);
+    QPointer<QWidget> side;
+    if (window == "options")
+        side = openOptions(m);
+    else if (window == "about")
+        w.about_Click(), side = w.aboutWindow;
+    else
+        w.mnuviewpaytable_Click(), side = w.paysWindow;
+    QVERIFY(side);
+    const int writes = m.doubles.settings.writes.size();
+    const int sounds = m.sounds().size();
+
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.exiting());
+    QCOMPARE(ended.count(), 0);
+    QCOMPARE(m.doubles.settings.writes.size(), writes);
+    QCOMPARE(m.sounds().size(), sounds);
+    QVERIFY(side->isVisible());
+
+    QVERIFY(side->close());
+    QVERIFY(w.isEnabled());
+    QVERIFY(w.close());
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(m.doubles.settings.batches.last(), 18);
 }
 
 SLOTS_TEST_MAIN(TestInfoWindows)

@@ -230,7 +230,8 @@ void TestOptions::statistics_data()
                                       << "Current Player    KIM";
     QTest::newRow("no game: headers only") << QStringList{"amountinvested=5000"} << "lblinvested"
                                            << "Total Invested      ";
-    QTest::newRow("no wager: return left empty") << QStringList{"games=3"} << "lblreturned" << "";
+    QTest::newRow("no wager: return header alone") << QStringList{"games=3"} << "lblreturned"
+                                                   << "Returned To Player     ";
     QTest::newRow("overflow: winning/losing left empty")
         << QStringList{"games=1", "wager=1", "amountinvested=2147483647", "jackpotbank=1"} << "lblwinlose" << "";
 }

@@ -1,6 +1,10 @@
 // The player slots of the options window: choosing, naming, deleting.
 #include "common/testmain.h"
+#include "windows/playerrecord.h"
 #include "windowsupport.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 
 using namespace testsupport;
 
@@ -35,6 +39,13 @@ private slots:
     void enterIsNotTypedOtherKeysAre();
     void deleteNoClosesAndChangesNothing();
     void deleteYesClearsCreditAndStatistics();
+    void storedNameShownPrintableAndCut_data();
+    void storedNameShownPrintableAndCut();
+    void nameBoxTakesPrintableOnly_data();
+    void nameBoxTakesPrintableOnly();
+    void noWagerShowsReturnHeaderAlone();
+    void onlyTheSpeedKeyFallsBackToSpeedOne_data();
+    void onlyTheSpeedKeyFallsBackToSpeedOne();
 };
 
 void TestPlayerSlots::vacantSlotTakesDefaults()
@@ -286,6 +297,137 @@ void TestPlayerSlots::deleteYesClearsCreditAndStatistics()
     QCOMPARE(w.caption(), QString("Current Player       KIM"));
     QVERIFY(w.optionsWindow == nullptr);
     QVERIFY(w.isEnabled());
+}
+
+void TestPlayerSlots::storedNameShownPrintableAndCut_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");   // as the start-up shows it, case kept
+    const QString emoji = QString::fromUcs4(U"\U0001F352");
+    QTest::newRow("60 characters with tab, newline, escape")
+        << QString("Kim\tLee\nBob\x1b[31m") + QString(44, QChar('x')) << "KimLeeBob[31";
+    QTest::newRow("carriage return and delete") << "Jo\r\x7f Ann" << "Jo Ann";
+    QTest::newRow("direction override") << QString::fromUtf8("Ann\u202eeeL") << "AnneeL";
+    QTest::newRow("exactly 12") << "abcdefghijkl" << "abcdefghijkl";
+    QTest::newRow("13 cut to 12") << "abcdefghijklm" << "abcdefghijkl";
+    QTest::newRow("12 of 13 emoji") << emoji.repeated(13) << emoji.repeated(12);
+    QTest::newRow("only controls") << "\t\n\x1b" << "";
+}
+
+// A name from the store reaches every caption with its printable characters
+// only and at most 12 of them; the store keeps it as it is.
+void TestPlayerSlots::storedNameShownPrintableAndCut()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    Machine m;
+    m.store("currentplayer", stored);
+    m.store("currentplayer", stored, "darirarura", "player2");
+    auto& w = m.start();
+    QCOMPARE(w.caption(), "Current Player       " + shown);
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    const QString upper = shown.toUpper();
+    QCOMPARE(o->machine(1)->caption(), upper.isEmpty() ? QString("Vacant") : upper);
+    QCOMPARE(o->machine(2)->caption(), upper.isEmpty() ? QString("Vacant") : upper);
+    QCOMPARE(o->lblcurrentplayer->caption(), "Current Player    " + upper);
+    QCOMPARE(w.caption(), "Current Player       " + upper);
+    // Kept as stored, through the options window's writes and the exit.
+    QCOMPARE(w.currentplayer, stored);
+    o->btnokplayer_Click();
+    w.quitgame();
+    QCOMPARE(testsupport::stored(m, "currentplayer"), stored);
+}
+
+void TestPlayerSlots::nameBoxTakesPrintableOnly_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("pasted") << "paste";
+    QTest::newRow("composed") << "compose";
+    QTest::newRow("typed") << "type";
+}
+
+// Tabs, line breaks and escapes never reach the name box, however they come;
+// what is left is stored as typed.
+void TestPlayerSlots::nameBoxTakesPrintableOnly()
+{
+    QFETCH(QString, how);
+    Machine m;
+    auto& w = m.start();
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    QTest::keyClicks(o->player1, "Jo");
+    const QString text = QString("\tAnn\nLee\x1b") + QString::fromUcs4(U"\U0001F352");
+    if (how == "paste") {
+        o->player1->insert(text);
+    } else if (how == "compose") {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(o->player1, &event);
+    } else {
+        // Each character as a key press that carries it as its text.
+        for (const char* c : {"\t", "A", "n", "n", "\n", "L", "e", "e", "\x1b"}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromLatin1(c));
+            QCoreApplication::sendEvent(o->player1, &press);
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(U"\U0001F352"));
+        QCoreApplication::sendEvent(o->player1, &press);
+    }
+    const QString expected = "JoAnnLee" + QString::fromUcs4(U"\U0001F352");
+    QCOMPARE(o->player1->text(), expected);
+    QCOMPARE(o->player1->cursorPosition(), int(expected.size()));
+    QTest::keyClick(o->player1, Qt::Key_Return);
+    QVERIFY(m.boxes.isEmpty());
+    QCOMPARE(w.currentplayer, expected);
+    QCOMPARE(stored(m, "currentplayer"), expected);
+}
+
+// A slot with games but nothing wagered has no return figure: the header
+// shows alone, not the figure of the player shown before.
+void TestPlayerSlots::noWagerShowsReturnHeaderAlone()
+{
+    Machine m;
+    storeRecord(m, 1, "Kim", "1250");
+    m.store("games", "5", "darirarura", "player3");
+    m.store("reelspeed", "4", "darirarura", "player3");
+    m.start();
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    QCOMPARE(o->lblreturned->caption(), QString("Returned To Player     % 75"));
+    o->machine(3)->setValue(true);
+    QCOMPARE(o->lblreturned->caption(), QString("Returned To Player     "));
+    QCOMPARE(o->lblgames->caption(), QString("Games Played            5"));
+}
+
+void TestPlayerSlots::onlyTheSpeedKeyFallsBackToSpeedOne_data()
+{
+    QTest::addColumn<QStringList>("record");   // key=value pairs of slot 3
+    QTest::addColumn<int>("speed");
+    QTest::newRow("older record without jackpot keys keeps its speed")
+        << QStringList{"games=4", "wager=40", "total=30", "reelspeed=8", "machinepay=3"} << 8;
+    QTest::newRow("unreadable bank keeps the speed") << QStringList{"reelspeed=10", "bank=lots"} << 10;
+    QTest::newRow("nothing wagered keeps the speed") << QStringList{"games=5", "reelspeed=4"} << 4;
+    QTest::newRow("winning/losing overflow keeps the speed")
+        << QStringList{"games=1", "wager=1", "amountinvested=2147483647", "jackpotbank=1", "reelspeed=2"} << 2;
+    QTest::newRow("missing speed") << QStringList{"games=4", "wager=40"} << 1;
+    QTest::newRow("unreadable speed") << QStringList{"reelspeed=fast", "grandwon=1"} << 1;
+    QTest::newRow("speed past 16 bits") << QStringList{"reelspeed=70000"} << 1;
+}
+
+void TestPlayerSlots::onlyTheSpeedKeyFallsBackToSpeedOne()
+{
+    QFETCH(QStringList, record);
+    QFETCH(int, speed);
+    Machine m;
+    m.store("reelspeed", "10");
+    for (const QString& kv : record)
+        m.store(kv.section('=', 0, 0), kv.section('=', 1), "darirarura", "player3");
+    auto& w = m.start();
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    o->machine(3)->setValue(true);
+    QCOMPARE(w.reelspeed, int16_t(speed));
+    QVERIFY(o->setspeed(windows::speedbutton(int16_t(speed)))->value());
 }
 
 SLOTS_TEST_MAIN(TestPlayerSlots)

@@ -508,9 +508,10 @@ void render(Sink& sink)
         sink.listPicture(QStringLiteral("imagelistcards"), i, revealFrame(i - 10, 14));
 
     // free spins
-    sink.picture(QStringLiteral("ctlfrees"), banner(446, 68, QColor(120, 30, 180), QStringLiteral("Free Spins Awarded"), 26, 11, 10));
+    // Each banner fits the control that shows it (446 x 65 and 569 x 80).
+    sink.picture(QStringLiteral("ctlfrees"), banner(446, 65, QColor(120, 30, 180), QStringLiteral("Free Spins Awarded"), 25, 11, 10));
     sink.picture(QStringLiteral("ctrlfreesleft"),
-                 banner(558, 100, QColor(30, 60, 190), QStringLiteral("Free Spins Remaining ="), 31, 12, 12));
+                 banner(558, 80, QColor(30, 60, 190), QStringLiteral("Free Spins Remaining ="), 28, 12, 12));
     sink.picture(QStringLiteral("freespinscompleted"),
                  banner(498, 60, QColor(190, 30, 60), QStringLiteral("Free Spins Completed"), 24, 13, 10));
     {

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <cmath>
+#include <limits>
 
 namespace tk {
 
@@ -496,13 +497,19 @@ QRectF Label::captionRoom() const
 {
     const QRect cr = contentsRect();
     const int lead = textIndent();
-    qreal width = cr.width() - lead - margin();
+    const qreal left = cr.left() + ((alignment() & Qt::AlignRight) ? margin() : lead);
+    return QRectF(left, cr.top() + margin(), std::max(0, cr.width() - lead - margin()), cr.height() - 2 * margin());
+}
+
+qreal Label::availableWidth() const
+{
+    // An auto-sized label's caption may take its room, or as much as it
+    // needs when it has none; any other label's its own width.
     if (room_)
-        width = room_() - cr.left() - lead;
-    else if (autoSize_)
-        width = std::max<qreal>(width, QFontMetricsF(font()).horizontalAdvance(text()));
-    qreal left = cr.left() + ((alignment() & Qt::AlignRight) ? margin() : lead);
-    return QRectF(left, cr.top() + margin(), std::max<qreal>(0, width), cr.height() - 2 * margin());
+        return room_() - contentsRect().left() - textIndent();
+    if (autoSize_)
+        return std::numeric_limits<qreal>::max();
+    return captionRoom().width();
 }
 
 void Label::fitCaption()
@@ -518,10 +525,9 @@ void Label::fitCaption()
     QFont f = design_;
     const QString t = text();
     if (!wordWrap() && !t.isEmpty() && (room_ || !autoSize_)) {
-        const QRectF room = captionRoom();
-        f = tk::fitCaption(design_, t, room.width());
+        f = tk::fitCaption(design_, t, availableWidth());
         if (!(alignment() & (Qt::AlignHCenter | Qt::AlignRight)))
-            f = clearOfWindows(f, t, x() + room.left(), coveringWindows(this));
+            f = clearOfWindows(f, t, x() + captionRoom().left(), coveringWindows(this));
     }
     if (!(f == font()))
         QWidget::setFont(f);

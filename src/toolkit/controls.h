@@ -205,7 +205,7 @@ public:
     void fitCaption();
     // The font set on the label, before any condensing.
     QFont designFont() const { return design_; }
-    // The box the caption may take, in pixels of the label.
+    // The box the caption is laid out in, in pixels of the label.
     QRectF captionRoom() const;
 
 signals:
@@ -220,6 +220,7 @@ protected:
 
 private:
     int textIndent() const;
+    qreal availableWidth() const;
     bool autoSize_ = false;
     bool fitting_ = false;
     QFont design_;

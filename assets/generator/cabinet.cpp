@@ -162,15 +162,16 @@ void drawLowerArea(QPainter& p)
                     rng.range(2, 4.5), rng.range(0.15, 0.4));
         p.restore();
     }
-    // the counter's round seat right of the banners
+    // the counter's plaque right of the banners (the payline viewer's return
+    // button covers it whole)
     {
-        const QRectF seat(594, 496, 64, 64);
+        const QRectF seat(593, 508, 66, 56);
         p.setBrush(goldAlong(seat.topLeft(), seat.bottomLeft()));
-        p.drawEllipse(seat);
+        p.drawPath(rounded(seat, 12));
         const QRectF inner = seat.adjusted(3, 3, -3, -3);
         p.setBrush(linear(inner.topLeft(), inner.bottomLeft(), {{0.0, QColor(250, 246, 255)}, {1.0, QColor(200, 190, 236)}}));
-        p.drawEllipse(inner);
-        shine(p, [&] { QPainterPath e; e.addEllipse(inner); return e; }(), 0.35);
+        p.drawPath(rounded(inner, 9));
+        shine(p, rounded(inner, 9), 0.35);
     }
     // a row of lamps along the lower edge, as on the panel
     for (int i = 0; i < 37; ++i) {

@@ -2,6 +2,7 @@
 
 #include "art.h"
 #include "sink.h"
+#include "cabinet/layout.h"
 #include "reels/tables.h"
 
 #include <QRadialGradient>
@@ -61,12 +62,14 @@ void drawBackground(QPainter& p)
     p.fillRect(QRectF(0, 63, 800, 4), gold(63, 67));
     p.fillRect(QRectF(0, 67, 800, 1), QColor(0, 0, 0, 160));
 
-    meterWell(p, QRectF(171, 8, 147, 23));  // credit in coins and in dollars
-    meterWell(p, QRectF(372, 8, 126, 23));  // win
-    meterWell(p, QRectF(644, 8, 94, 23));   // last bet
-    meterWell(p, QRectF(201, 32, 92, 24));  // grand
-    meterWell(p, QRectF(425, 32, 104, 24)); // major
-    meterWell(p, QRectF(649, 32, 78, 24));  // minor
+    // the meter boxes, where the game's meters show their captions
+    QRectF drawn;
+    for (const ::cabinet::MeterBox& box : ::cabinet::kMeterBoxes) {
+        const QRectF r = twips(box.left, box.top, box.width, box.height);
+        if (r != drawn)   // two meters take turns in the last-bet box
+            meterWell(p, r);
+        drawn = r;
+    }
 
     bandCaption(p, QStringLiteral("CREDIT"), QRectF(60, 10, 106, 19), Qt::AlignRight | Qt::AlignVCenter);
     bandCaption(p, QStringLiteral("WIN"), QRectF(320, 10, 47, 19), Qt::AlignRight | Qt::AlignVCenter);
@@ -118,19 +121,70 @@ void drawBackground(QPainter& p)
     p.fillRect(QRectF(0, 459, 800, 1), QColor(60, 40, 0));
 }
 
-// The light ground of the lower area, seen when the control panel is hidden.
+// The lower area, seen when the control panel is hidden (free spins, the
+// jackpot wheel, the payline viewer): the panel's dark metal with its gold
+// trims, and a gold-rimmed recess where the free-spin banners, their counter
+// and the take-win button stand.
 void drawLowerArea(QPainter& p)
 {
     const QRectF area(0, 460, 800, 140);
     p.fillRect(area, linear(area.topLeft(), area.bottomLeft(),
-                            {{0.0, QColor(236, 232, 252)}, {0.6, QColor(218, 210, 244)}, {1.0, QColor(196, 186, 232)}}));
+                            {{0.0, QColor(52, 28, 112)}, {0.5, QColor(30, 16, 76)}, {1.0, QColor(16, 10, 44)}}));
     p.save();
     p.setClipRect(area);
-    p.setPen(QPen(QColor(150, 130, 210, 30), 1));
-    for (int x = -200; x < 900; x += 14)
-        p.drawLine(QPointF(x, 460), QPointF(x + 140, 600));
+    p.setPen(QPen(QColor(255, 255, 255, 10), 1));
+    for (int y = 464; y < 598; y += 3)
+        p.drawLine(QPointF(0, y), QPointF(800, y));
     p.restore();
-    p.fillRect(QRectF(0, 460, 800, 2), QColor(255, 255, 255, 160));
+    p.fillRect(QRectF(0, 460, 800, 3), gold(460, 463));
+    p.fillRect(QRectF(0, 597, 800, 3), gold(597, 600));
+
+    // the recess
+    const QRectF recess(12, 470, 776, 104);
+    p.setPen(Qt::NoPen);
+    p.setBrush(goldAlong(recess.topLeft(), recess.bottomLeft()));
+    p.drawPath(rounded(recess, 12));
+    const QRectF floor = recess.adjusted(3, 3, -3, -3);
+    p.setBrush(linear(floor.topLeft(), floor.bottomLeft(),
+                      {{0.0, QColor(4, 4, 18)}, {0.55, QColor(20, 18, 60)}, {1.0, QColor(34, 22, 84)}}));
+    p.drawPath(rounded(floor, 10));
+    {
+        // a soft glow in the middle of the recess and faint stars
+        QRadialGradient glow(QPointF(330, 522), 330);
+        glow.setColorAt(0.0, QColor(110, 60, 190, 60));
+        glow.setColorAt(1.0, QColor(110, 60, 190, 0));
+        p.save();
+        p.setClipPath(rounded(floor, 10));
+        p.fillRect(floor, glow);
+        Rng rng(23);
+        for (int i = 0; i < 26; ++i)
+            sparkle(p, QPointF(rng.range(floor.left() + 10, floor.right() - 10), rng.range(floor.top() + 6, floor.bottom() - 6)),
+                    rng.range(2, 4.5), rng.range(0.15, 0.4));
+        p.restore();
+    }
+    // the counter's plaque right of the banners (the payline viewer's return
+    // button covers it whole)
+    {
+        const QRectF seat(593, 508, 66, 56);
+        p.setBrush(goldAlong(seat.topLeft(), seat.bottomLeft()));
+        p.drawPath(rounded(seat, 12));
+        const QRectF inner = seat.adjusted(3, 3, -3, -3);
+        p.setBrush(linear(inner.topLeft(), inner.bottomLeft(), {{0.0, QColor(250, 246, 255)}, {1.0, QColor(200, 190, 236)}}));
+        p.drawPath(rounded(inner, 9));
+        shine(p, rounded(inner, 9), 0.35);
+    }
+    // a row of lamps along the lower edge, as on the panel
+    for (int i = 0; i < 37; ++i) {
+        const QPointF c(14 + i * 21.5, 586);
+        QRadialGradient g(c - QPointF(1, 1), 5);
+        const bool warm = i % 2 == 0;
+        g.setColorAt(0.0, QColor(255, 255, 230));
+        g.setColorAt(0.5, warm ? QColor(255, 200, 60) : QColor(255, 120, 200));
+        g.setColorAt(1.0, warm ? QColor(150, 90, 0) : QColor(120, 20, 90));
+        p.setPen(QPen(QColor(30, 16, 0), 0.8));
+        p.setBrush(g);
+        p.drawEllipse(c, 4, 4);
+    }
 }
 
 QStringList splitLines(const QString& s) { return s.split(QLatin1Char('\n')); }

@@ -235,7 +235,8 @@ QImage suitPicture(int suit)
     p.drawPath(rounded(r, 8));
     p.setBrush(linear(r.topLeft(), r.bottomLeft(), {{0.0, QColor(255, 252, 240)}, {1.0, QColor(226, 220, 236)}}));
     p.drawPath(rounded(r.adjusted(2.5, 2.5, -2.5, -2.5), 6));
-    drawSuit(p, suit, QRectF(9, 9, 32, 32));
+    // the suit stays inside the middle 33 x 33 that the history's buttons show
+    drawSuit(p, suit, QRectF(10, 10, 30, 30));
     return img;
 }
 
@@ -396,21 +397,27 @@ QImage wheelBoard()
     return img;
 }
 
-QImage wheelBall(int frame)
+// The ball: a gold star with a red gem, as wide as the control that shows it.
+QImage wheelBall(int frame, int width)
 {
-    QImage img = canvas(120, 120);
+    QImage img = canvas(width, 120);
     QPainter p(&img);
     prepare(p);
-    const QPointF c(60, 60);
+    const QPointF c(width / 2.0, 60);
     const qreal turn = -90 + frame * 12.0;
-    QRadialGradient halo(c, 60);
+    const qreal k = qMin(width, 120) / 120.0;   // the star's scale
+    p.translate(c);
+    p.scale(k, k);
+    p.translate(-QPointF(60, 60));
+    QRadialGradient halo(QPointF(60, 60), 60);
     halo.setColorAt(0.0, QColor(255, 240, 160, 150));
     halo.setColorAt(0.7, QColor(255, 200, 80, 40));
     halo.setColorAt(1.0, QColor(255, 200, 80, 0));
     p.setPen(Qt::NoPen);
     p.setBrush(halo);
-    p.drawEllipse(c, 60, 60);
-    const QPainterPath outer = star(c, 54, 24, turn);
+    const QPointF o(60, 60);   // the star's centre before scaling
+    p.drawEllipse(o, 60, 60);
+    const QPainterPath outer = star(o, 54, 24, turn);
     p.setBrush(QColor(0, 0, 0, 120));
     p.drawPath(outer.translated(2, 3));
     p.setPen(QPen(QColor(60, 30, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -422,26 +429,26 @@ QImage wheelBall(int frame)
         const qreal a = qDegreesToRadians(turn + i * 72.0);
         const qreal b = qDegreesToRadians(turn + i * 72.0 + 36.0);
         QPainterPath facet;
-        facet.moveTo(c);
-        facet.lineTo(c + QPointF(std::cos(a), std::sin(a)) * 54);
-        facet.lineTo(c + QPointF(std::cos(b), std::sin(b)) * 24);
+        facet.moveTo(o);
+        facet.lineTo(o + QPointF(std::cos(a), std::sin(a)) * 54);
+        facet.lineTo(o + QPointF(std::cos(b), std::sin(b)) * 24);
         facet.closeSubpath();
         p.setBrush(QColor(255, 255, 220, 70));
         p.drawPath(facet);
     }
-    QRadialGradient gem(c - QPointF(5, 6), 20);
+    QRadialGradient gem(o - QPointF(5, 6), 20);
     gem.setColorAt(0.0, QColor(255, 190, 190));
     gem.setColorAt(0.4, QColor(220, 20, 40));
     gem.setColorAt(1.0, QColor(90, 0, 12));
     p.setPen(QPen(QColor(60, 30, 0), 1.5));
     p.setBrush(gem);
-    p.drawEllipse(c, 16, 16);
+    p.drawEllipse(o, 16, 16);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 170));
-    p.drawEllipse(c + QPointF(-6, -7), 5, 3.5);
+    p.drawEllipse(o + QPointF(-6, -7), 5, 3.5);
     // a glint that runs round the star from frame to frame
     const qreal ga = qDegreesToRadians(turn + frame * 72.0 + 20);
-    sparkle(p, c + QPointF(std::cos(ga), std::sin(ga)) * 36, 9, 1.0);
+    sparkle(p, o + QPointF(std::cos(ga), std::sin(ga)) * 36, 9, 1.0);
     return img;
 }
 
@@ -508,21 +515,24 @@ void render(Sink& sink)
         sink.listPicture(QStringLiteral("imagelistcards"), i, revealFrame(i - 10, 14));
 
     // free spins
-    sink.picture(QStringLiteral("ctlfrees"), banner(446, 68, QColor(120, 30, 180), QStringLiteral("Free Spins Awarded"), 26, 11, 10));
+    // Each banner fits the control that shows it (446 x 65 and 569 x 80).
+    sink.picture(QStringLiteral("ctlfrees"), banner(446, 65, QColor(120, 30, 180), QStringLiteral("Free Spins Awarded"), 25, 11, 10));
     sink.picture(QStringLiteral("ctrlfreesleft"),
-                 banner(558, 100, QColor(30, 60, 190), QStringLiteral("Free Spins Remaining ="), 31, 12, 12));
+                 banner(558, 80, QColor(30, 60, 190), QStringLiteral("Free Spins Remaining ="), 28, 12, 12));
     sink.picture(QStringLiteral("freespinscompleted"),
                  banner(498, 60, QColor(190, 30, 60), QStringLiteral("Free Spins Completed"), 24, 13, 10));
     {
-        QImage take = cabinet::labelButton(100, 50, QColor(24, 160, 64), {QStringLiteral("TAKE"), QStringLiteral("WIN")},
+        // 49 high: the height of the button that shows it
+        QImage take = cabinet::labelButton(100, 49, QColor(24, 160, 64), {QStringLiteral("TAKE"), QStringLiteral("WIN")},
                                            {14, 14}, 12);
         sink.picture(QStringLiteral("takewin"), take);
     }
 
     // jackpot wheel
     sink.picture(QStringLiteral("jackpotframe"), wheelBoard());
+    // The outer balls' controls are 113 pixels wide, the middle one's 121.
     for (int i = 1; i <= 3; ++i)
-        sink.picture(QStringLiteral("jackpotball%1").arg(i), wheelBall(i - 1));
+        sink.picture(QStringLiteral("jackpotball%1").arg(i), wheelBall(i - 1, i == 2 ? 120 : 113));
     for (int kind = 0; kind < 3; ++kind)
         for (int frame = 0; frame < 4; ++frame)
             sink.listPicture(QStringLiteral("jackpotwin"), kind * 4 + frame + 1, jackpotBanner(kind, frame));

@@ -263,6 +263,25 @@ void dezeriv::buildControls()
     jackpotball21 = must<tk::PictureBox>(m, "jackpotball21");
     jackpotball31 = must<tk::PictureBox>(m, "jackpotball31");
 
+    // A meter's auto-sized label keeps its caption inside the meter's box of
+    // the background, clear of the label beside it while that one shows
+    // something.
+    for (const MeterBox& box : kMeterBoxes) {
+        auto* first = must<tk::Label>(m, box.first);
+        auto* second = box.second ? must<tk::Label>(m, box.second) : nullptr;
+        if (!first->autoSize())
+            continue;
+        const int right = tk::px(box.left + box.width - kMeterInset);
+        first->setCaptionRoom([first, second, right] {
+            int limit = right;
+            if (second && !second->isHidden() && !second->caption().trimmed().isEmpty())
+                limit = std::min(limit, second->x() - tk::px(kMeterGap));
+            return limit - first->x();
+        });
+        if (second)
+            connect(second, &tk::Label::captionChanged, first, &tk::Label::fitCaption);
+    }
+
     // Picture lists.
     linepics.load("linepics", 50);
     ImageList1.load("ImageList1", 18);

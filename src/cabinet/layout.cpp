@@ -33,13 +33,15 @@ std::vector<ControlSpec> build()
     for (int i = 1; i <= 6; ++i)
         add({"Lineflash", i, K::Line, nullptr, 0, 0, 0, 0, Hidden | (i == 6 ? InsideSolid : 0u), nullptr, nullptr, nullptr, NoFont, D, D});
 
-    // Meters along the top edge.
+    // Meters along the top edge. The win, last-bet and this-win meters start
+    // empty: the first spin writes them, and a number there before it would
+    // read as a win or a bet that never was.
     add({"PANELBANK", 0, K::Label, nullptr, 2625, 150, 675, 285, AutoSize, nullptr, "", nullptr, Arial12B, kYellow, D});
     add({"Lblcredit", 0, K::Label, nullptr, 3588, 150, 1095, 330, 0, nullptr, "", nullptr, Arial975B, kWhite, D});
-    add({"LABWIN", 0, K::Label, nullptr, 5638, 150, 480, 285, AutoSize | Centred, nullptr, " 456", nullptr, Arial12B, kYellow, D});
-    add({"lblwin", 0, K::Label, nullptr, 6458, 150, 975, 330, 0, nullptr, "659654", nullptr, Arial975B, kWhite, D});
-    add({"lbllast", 0, K::Label, nullptr, 9735, 150, 540, 285, AutoSize, nullptr, "7898", nullptr, Arial12B, kYellow, D});
-    add({"Lblcurrentwin", 0, K::Label, nullptr, 9738, 150, 555, 285, Hidden | AutoSize | Centred, nullptr, "6788", nullptr, Arial12B, kYellow, D});
+    add({"LABWIN", 0, K::Label, nullptr, 5638, 150, 480, 285, AutoSize | Centred, nullptr, "", nullptr, Arial12B, kYellow, D});
+    add({"lblwin", 0, K::Label, nullptr, 6458, 150, 975, 330, 0, nullptr, "", nullptr, Arial975B, kWhite, D});
+    add({"lbllast", 0, K::Label, nullptr, 9735, 150, 540, 285, AutoSize, nullptr, "", nullptr, Arial12B, kYellow, D});
+    add({"Lblcurrentwin", 0, K::Label, nullptr, 9738, 150, 555, 285, Hidden | AutoSize | Centred, nullptr, "", nullptr, Arial12B, kYellow, D});
     add({"lblgrand", 0, K::Label, nullptr, 3075, 500, 1230, 315, 0, nullptr, "", nullptr, Arial12B, kWhite, D});
     add({"lblmajor", 0, K::Label, nullptr, 6437, 500, 1404, 315, 0, nullptr, "", nullptr, Arial12B, kYellow, D});
     add({"lblminor", 0, K::Label, nullptr, 9789, 500, 1020, 315, 0, nullptr, "", nullptr, Arial12B, kYellow, D});

@@ -60,6 +60,28 @@ constexpr const char* kDesignCaption = "Slots_VeziZarovaz";
 
 const std::vector<ControlSpec>& mainWindowLayout();
 
+// A meter box of the background picture and the labels that show in it,
+// left to right (the second nullptr when one label fills the box). A caption
+// shows whole inside its box: an auto-sized label may take the box up to the
+// next label when that one shows something, else up to the box's edge, and
+// a longer caption is drawn condensed.
+struct MeterBox {
+    const char* first;
+    const char* second;
+    int left, top, width, height;   // twips
+};
+inline constexpr MeterBox kMeterBoxes[] = {
+    {"PANELBANK", "Lblcredit", 2565, 120, 2205, 345},   // credit in coins and in dollars
+    {"LABWIN", "lblwin", 5580, 120, 1890, 345},         // win in coins and in dollars
+    {"lbllast", nullptr, 9660, 120, 1410, 345},         // last bet
+    {"Lblcurrentwin", nullptr, 9660, 120, 1410, 345},   // this free spin's win, in its place
+    {"lblgrand", nullptr, 3015, 480, 1380, 360},
+    {"lblmajor", nullptr, 6375, 480, 1560, 360},
+    {"lblminor", nullptr, 9735, 480, 1170, 360},
+};
+constexpr int kMeterGap = 45;     // twips between a caption and the next label in its box
+constexpr int kMeterInset = 30;   // twips between a caption and the box's edge
+
 // Picture lists: name, count.
 struct ImageListSpec {
     const char* name;

@@ -24,6 +24,24 @@ QColor bgr(unsigned value);
 QFont designFont(const QString& family, double points, bool bold = false, bool italic = false);
 void installFontSubstitutes();
 
+// The font a caption is drawn in so that it takes at most `room` pixels:
+// the font itself when the caption fits, else the same face and height
+// condensed just enough.
+QFont fitCaption(const QFont& font, const QString& text, qreal room);
+
+// Where a control draws its caption: the text, the font it is drawn in, the
+// box the drawn text takes and the box the control gives it, both in pixels
+// of the control. A wrapped caption takes several lines of its box. A control
+// without a caption gives an empty text.
+struct CaptionLayout {
+    QString text;
+    QFont font;
+    QRectF drawn;
+    QRectF room;
+    bool wraps = false;
+};
+CaptionLayout captionLayout(const QWidget* control);
+
 // Position and size in twips, mapped onto the widget's pixel geometry.
 class TwipGeometry {
 public:
@@ -166,6 +184,9 @@ private:
 // A label: transparent, optionally sizing itself to its text. It is a
 // control under the pointer like any other: the mouse stops at an enabled
 // label, so the window's own mouse move does not come over it.
+// A one-line caption is always shown whole: when it is wider than its room
+// it is drawn condensed (see fitCaption), and its words keep clear of the
+// windows stacked above the label.
 class Label : public QLabel, public TwipGeometry {
     Q_OBJECT
 public:
@@ -173,16 +194,37 @@ public:
     void setCaption(const QString& text);
     QString caption() const { return text(); }
     void setAutoSize(bool on);
+    bool autoSize() const { return autoSize_; }
     void setForeColor(const QColor& c);
     void setCentred(bool on);
+    // The pixels from the label's left edge that its caption may take, asked
+    // each time the caption is laid out. Unset, an auto-sized label grows
+    // with its caption and any other label gives it its own width.
+    void setCaptionRoom(std::function<int()> room);
+    // Lays the caption out again, for a room that has changed.
+    void fitCaption();
+    // The font set on the label, before any condensing.
+    QFont designFont() const { return design_; }
+    // The box the caption is laid out in, in pixels of the label.
+    QRectF captionRoom() const;
+
+signals:
+    void captionChanged();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override { e->accept(); }
     void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
     void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
+    void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    int textIndent() const;
+    qreal availableWidth() const;
     bool autoSize_ = false;
+    bool fitting_ = false;
+    QFont design_;
+    std::function<int()> room_;
 };
 
 // A 3D command button with an optional picture and caption. Setting its
@@ -200,6 +242,8 @@ public:
     void setBackColor(const QColor& c) { back_ = c; update(); }
     void setValue(int v);
     std::function<void()> onClick;
+    // The box the caption may take, in pixels of the button.
+    QRectF captionRoom() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -237,6 +281,11 @@ public:
     void setValue(bool on);
     void setForeColor(const QColor& c) { fore_ = c; update(); }
     std::function<void()> onClick;
+    // The box the caption may take, in pixels of the button: right of the
+    // round indicator, up to the button's edge or a window stacked above it.
+    QRectF captionRoom() const;
+    // Pixels from the button's left edge to its caption.
+    static constexpr int kCaptionIndent = 16;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -256,6 +305,8 @@ public:
     void setCaption(const QString& text) { caption_ = text; update(); }
     QString caption() const { return caption_; }
     void setForeColor(const QColor& c) { fore_ = c; update(); }
+    // The box the caption may take, in pixels of the frame.
+    QRectF captionRoom() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;

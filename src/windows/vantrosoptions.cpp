@@ -269,20 +269,12 @@ void vantrosoptions::buildControls()
             break;
         }
         }
-        if (s.font.family) {
-            QFont f = tk::designFont(QString::fromLatin1(s.font.family), s.font.points, s.font.bold);
-            // The old bitmap face is rarely installed: a narrow sans stands in.
-            if (std::string_view(s.font.family) == "MS Sans Serif")
-                f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-            made->setFont(f);
-        }
-        if (auto* g = dynamic_cast<tk::TwipGeometry*>(made)) {
+        // A control has a font of its own, the window's unless the design
+        // gives one: it does not take the font of the frame that holds it.
+        made->setFont(s.font.family ? tk::designFont(QString::fromLatin1(s.font.family), s.font.points, s.font.bold)
+                                    : font());
+        if (auto* g = dynamic_cast<tk::TwipGeometry*>(made))
             g->setGeometryTwips(s.left, s.top, s.width, s.height);
-            // A caption wider in the installed font than in the design's
-            // keeps its end in view.
-            if (auto* l = qobject_cast<tk::Label*>(made); l && !l->wordWrap() && l->sizeHint().width() > l->width())
-                g->setWidth(tk::twips(l->sizeHint().width()));
-        }
         else
             place(made, s.left, s.top, s.width, s.height);
         made->setObjectName(keyOf(s));

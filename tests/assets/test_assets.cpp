@@ -126,10 +126,10 @@ private slots:
             {"halfcoin", 40, 40},       {"LABLASTBET", 106, 19},    {"LABTHISWIN", 111, 19},
             {"pandouble", 270, 390},    {"piccardholder", 100, 153}, {"betred", 64, 26},
             {"betblack", 64, 26},       {"cancelbet", 100, 26},     {"gamblewin", 150, 30},
-            {"gamblelose", 150, 30},    {"ctlfrees", 446, 68},      {"ctrlfreesleft", 558, 100},
-            {"freespinscompleted", 498, 60}, {"takewin", 100, 50},  {"Btnreturn2game", 600, 80},
-            {"jackpotframe", 675, 380}, {"jackpotball1", 120, 120}, {"jackpotball2", 120, 120},
-            {"jackpotball3", 120, 120}, {"paytable", 508, 510}};
+            {"gamblelose", 150, 30},    {"ctlfrees", 446, 65},      {"ctrlfreesleft", 558, 80},
+            {"freespinscompleted", 498, 60}, {"takewin", 100, 49},  {"Btnreturn2game", 600, 80},
+            {"jackpotframe", 675, 380}, {"jackpotball1", 113, 120}, {"jackpotball2", 120, 120},
+            {"jackpotball3", 113, 120}, {"paytable", 508, 510}};
         for (const P& p : all)
             QTest::newRow(p.name) << QString::fromLatin1(p.name) << p.w << p.h;
         for (int reel = 1; reel <= 5; ++reel)

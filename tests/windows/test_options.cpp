@@ -129,15 +129,9 @@ void TestOptions::designLayout()
     QWidget* expected = container.isEmpty() ? static_cast<QWidget*>(o->client()) : o->control(container);
     QCOMPARE(c->parentWidget(), expected);
     auto* g = dynamic_cast<tk::TwipGeometry*>(c);
-    auto* label = qobject_cast<tk::Label*>(c);
-    if (g && label && !caption.isEmpty() && !label->wordWrap()) {
-        // A fixed caption wider in the installed font than in the design's
-        // widens its label just enough to keep its end in view.
-        QCOMPARE(QRect(g->Left(), g->Top(), twips.width(), g->Height()), twips);
-        QVERIFY(g->Width() >= twips.width());
-        if (g->Width() > twips.width())
-            QCOMPARE(label->width(), label->sizeHint().width());
-    } else if (g)
+    // Every control keeps the design's position and size; a caption wider
+    // than its control is drawn to fit it (see the fit test).
+    if (g)
         QCOMPARE(QRect(g->Left(), g->Top(), g->Width(), g->Height()), twips);
     else
         QCOMPARE(c->geometry(), QRect(tk::px(twips.left()), tk::px(twips.top()), tk::px(twips.width()), tk::px(twips.height())));

@@ -1,0 +1,487 @@
+// Everything the player reads or sees shows whole where it is shown: the
+// design's fonts resolve to the installed faces chosen for them; every
+// caption of every window lies inside its control and clear of the windows
+// stacked over it; every caption the game writes into a meter lies inside
+// that meter's box of the background; every picture fits the control that
+// shows it, unless the design shows only part of it.
+#include "cabinet/layout.h"
+#include "common/machine.h"
+#include "common/testmain.h"
+#include "toolkit/runtime.h"
+#include "toolkit/units.h"
+#include "windows/aboutvantros.h"
+#include "windows/vantrosoptions.h"
+#include "windows/vantrospays.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QtTest>
+#include <limits>
+
+using testsupport::Machine;
+
+namespace {
+
+constexpr qreal kSlack = 0.01;   // pixels: rounding of text measures
+
+// The installed face that stands in for each face of the design.
+QString substituteOf(const QString& designFamily)
+{
+    if (designFamily == QLatin1String("Times New Roman"))
+        return QStringLiteral("Liberation Serif");
+    if (designFamily == QLatin1String("Comic Sans MS"))
+        return QStringLiteral("Comic Neue");
+    if (designFamily == QLatin1String("Fat"))
+        return QStringLiteral("DejaVu Sans");
+    return QStringLiteral("Liberation Sans");   // Arial and MS Sans Serif
+}
+
+// The states of the windows whose captions are checked.
+enum class Scene { MainDesign, MainStarted, OptionsDesign, OptionsOpened, About, Paytable };
+
+// A 12-character name of the widest capitals, and statistics at their limits.
+const QString kLongName = QStringLiteral("WWWWWWWWWWWW");
+
+void storeWidestPlayer(Machine& m)
+{
+    const QString most = QString::number(std::numeric_limits<int32_t>::max());
+    const QString least = QString::number(std::numeric_limits<int32_t>::min());
+    m.store("currentplayer", kLongName);
+    m.store("games", most);
+    m.store("wager", "1");
+    m.store("total", most);
+    m.store("bank", most);
+    m.store("amountinvested", least);
+    m.store("howmanyspins", "-32768");
+    m.store("grandwon", "-32768");
+    m.store("majorwon", "-32768");
+    m.store("minorwon", "-32768");
+    for (int slot = 2; slot <= 6; ++slot)
+        m.store("currentplayer", kLongName, "darirarura", QStringLiteral("player%1").arg(slot));
+}
+
+// Builds a scene and returns the window whose controls are checked.
+QWidget* build(Scene scene, Machine& m, std::unique_ptr<QWidget>& own)
+{
+    switch (scene) {
+    case Scene::MainDesign:
+        m.w = std::make_unique<cabinet::dezeriv>(m.doubles.services());
+        return m.w.get();
+    case Scene::MainStarted:
+        storeWidestPlayer(m);
+        m.start();
+        return m.w.get();
+    case Scene::OptionsDesign:
+        m.start();
+        own = std::make_unique<windows::vantrosoptions>(*m.w);
+        return own.get();
+    case Scene::OptionsOpened:
+        storeWidestPlayer(m);
+        m.start();
+        m.w->btnoptions_MouseDown(1, 0, 0, 0);
+        return m.w->optionsWindow;
+    case Scene::About:
+        m.start();
+        own = std::make_unique<windows::aboutvantros>(*m.w);
+        return own.get();
+    case Scene::Paytable:
+        m.start();
+        own = std::make_unique<windows::vantrospays>(*m.w);
+        return own.get();
+    }
+    return nullptr;
+}
+
+bool isCaptioned(const QWidget* w) { return !tk::captionLayout(w).text.trimmed().isEmpty(); }
+
+bool drawnOnContainer(const QWidget* w) { return qobject_cast<const tk::Label*>(w) || qobject_cast<const tk::Image*>(w); }
+
+// The shown windows that lie over `c` in its container: every windowed
+// sibling over a label, the windowed siblings stacked above a window.
+QList<QRect> windowsOver(const QWidget* c)
+{
+    QList<QRect> out;
+    bool above = false;
+    for (const QObject* o : c->parentWidget()->children()) {
+        if (o == c) {
+            above = true;
+            continue;
+        }
+        const auto* s = qobject_cast<const QWidget*>(o);
+        if (!s || s->isHidden() || drawnOnContainer(s) || (!drawnOnContainer(c) && !above))
+            continue;
+        if (s->geometry().intersects(c->geometry()))
+            out << s->geometry();
+    }
+    return out;
+}
+
+// The words of a one-line caption as drawn, from the left of the first
+// letter to the right of the last and from the highest ink to the lowest, in
+// pixels of the container.
+QList<QRectF> wordsOf(const tk::CaptionLayout& c, const QWidget* control)
+{
+    QList<QRectF> out;
+    const QFontMetricsF fm(c.font);
+    const QPointF at = QPointF(control->pos()) + c.drawn.topLeft();
+    const qreal baseline = at.y() + fm.ascent();
+    for (int i = 0; i < c.text.size();) {
+        if (c.text.at(i).isSpace()) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < c.text.size() && !c.text.at(j).isSpace())
+            ++j;
+        const qreal a = fm.horizontalAdvance(c.text.left(i));
+        const qreal b = fm.horizontalAdvance(c.text.left(j));
+        const QRectF ink = fm.tightBoundingRect(c.text.mid(i, j - i));
+        out << QRectF(at.x() + a, baseline + ink.top(), b - a, ink.height());
+        i = j;
+    }
+    return out;
+}
+
+QString sceneName(Scene s)
+{
+    switch (s) {
+    case Scene::MainDesign: return QStringLiteral("main window as designed");
+    case Scene::MainStarted: return QStringLiteral("main window, widest player");
+    case Scene::OptionsDesign: return QStringLiteral("options as designed");
+    case Scene::OptionsOpened: return QStringLiteral("options, widest player");
+    case Scene::About: return QStringLiteral("about");
+    case Scene::Paytable: return QStringLiteral("paytable");
+    }
+    return QString();
+}
+
+QImage resource(const QString& name) { return QImage(QStringLiteral(":/pic/%1.png").arg(name)); }
+QImage listResource(const QString& list, int i) { return QImage(QStringLiteral(":/list/%1/%2.png").arg(list).arg(i)); }
+
+} // namespace
+
+Q_DECLARE_METATYPE(Scene)
+
+class TestFit : public QObject {
+    Q_OBJECT
+private slots:
+    void fontsResolve_data();
+    void fontsResolve();
+    void captionsShowWhole_data();
+    void captionsShowWhole();
+    void meterCaptionsFitTheirBoxes_data();
+    void meterCaptionsFitTheirBoxes();
+    void paidSpinShowsGoodLuckWhole();
+    void dialogControlsWithoutADesignFontUseTheDialogFont();
+    void picturesFitTheirControls_data();
+    void picturesFitTheirControls();
+    void listPicturesFitTheirControls_data();
+    void listPicturesFitTheirControls();
+};
+
+void TestFit::fontsResolve_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("Arial 12 bold") << "Arial" << 12.0 << true << false << 16;
+    QTest::newRow("Arial 9.75 bold") << "Arial" << 9.75 << true << false << 13;
+    QTest::newRow("Times New Roman 9.75 bold") << "Times New Roman" << 9.75 << true << false << 13;
+    QTest::newRow("Times New Roman 11.25 bold") << "Times New Roman" << 11.25 << true << false << 15;
+    QTest::newRow("Comic Sans MS 14.25 bold") << "Comic Sans MS" << 14.25 << true << false << 19;
+    QTest::newRow("Comic Sans MS 8.25") << "Comic Sans MS" << 8.25 << false << false << 11;
+    QTest::newRow("Comic Sans MS 27.75 bold italic") << "Comic Sans MS" << 27.75 << true << true << 37;
+    QTest::newRow("MS Sans Serif 9.75") << "MS Sans Serif" << 9.75 << false << false << 13;
+    QTest::newRow("MS Sans Serif 8.25") << "MS Sans Serif" << 8.25 << false << false << 11;
+    QTest::newRow("Fat 27.75 bold") << "Fat" << 27.75 << true << false << 37;
+}
+
+void TestFit::fontsResolve()
+{
+    // Sizes are the design's points at 96 dots an inch, whatever the screen
+    // reports; the face is the chosen stand-in, not a fallback.
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(int, pixels);
+    const QFont f = tk::designFont(family, points, bold, italic);
+    const QFontInfo info(f);
+    QCOMPARE(info.family(), substituteOf(family));
+    QCOMPARE(info.pixelSize(), pixels);
+    QCOMPARE(info.bold(), bold);
+    QCOMPARE(info.italic(), italic);
+}
+
+void TestFit::captionsShowWhole_data()
+{
+    QTest::addColumn<Scene>("scene");
+    QTest::addColumn<QString>("control");
+    for (Scene scene : {Scene::MainDesign, Scene::MainStarted, Scene::OptionsDesign, Scene::OptionsOpened, Scene::About,
+                        Scene::Paytable}) {
+        Machine m;
+        std::unique_ptr<QWidget> own;
+        QWidget* window = build(scene, m, own);
+        QVERIFY(window);
+        QStringList names;
+        for (const QWidget* c : window->findChildren<QWidget*>())
+            if (!c->objectName().isEmpty() && isCaptioned(c))
+                names << c->objectName();
+        QVERIFY2(!names.isEmpty(), qPrintable(sceneName(scene)));
+        for (const QString& n : names)
+            QTest::newRow(qPrintable(sceneName(scene) + QStringLiteral(": ") + n)) << scene << n;
+    }
+}
+
+void TestFit::captionsShowWhole()
+{
+    QFETCH(Scene, scene);
+    QFETCH(QString, control);
+    Machine m;
+    std::unique_ptr<QWidget> own;
+    QWidget* window = build(scene, m, own);
+    QVERIFY(window);
+    const QWidget* c = window->findChild<QWidget*>(control);
+    QVERIFY(c);
+    const tk::CaptionLayout cap = tk::captionLayout(c);
+    const QString what = control + QStringLiteral(" \"") + cap.text + QLatin1Char('"');
+
+    // drawn in the stand-in of its design face
+    QVERIFY2(QFontInfo(cap.font).family().startsWith(QLatin1String("Liberation"))
+                 || QFontInfo(cap.font).family() == QLatin1String("Comic Neue")
+                 || QFontInfo(cap.font).family() == QLatin1String("DejaVu Sans"),
+             qPrintable(what + QStringLiteral(" in ") + QFontInfo(cap.font).family()));
+    // the room lies inside the control, and the caption inside its room
+    QVERIFY2(QRectF(c->rect()).adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(cap.room), qPrintable(what));
+    QVERIFY2(cap.drawn.left() >= cap.room.left() - kSlack && cap.drawn.right() <= cap.room.right() + kSlack,
+             qPrintable(what + QStringLiteral(": %1 wide in %2").arg(cap.drawn.width()).arg(cap.room.width())));
+    if (cap.wraps) {
+        QVERIFY2(cap.drawn.height() <= cap.room.height() + kSlack, qPrintable(what));
+        return;
+    }
+    // a one-line caption's words keep clear of the windows over it
+    for (const QRectF& word : wordsOf(cap, c))
+        for (const QRect& over : windowsOver(c))
+            QVERIFY2(word.right() <= over.left() + kSlack || word.left() >= over.right() + 1 - kSlack
+                         || word.bottom() <= over.top() + kSlack || word.top() >= over.bottom() + 1 - kSlack,
+                     qPrintable(what + QStringLiteral(": a word at %1..%2 under a window at %3..%4")
+                                           .arg(word.left()).arg(word.right()).arg(over.left()).arg(over.right() + 1)));
+}
+
+void TestFit::meterCaptionsFitTheirBoxes_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("firstCaption");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("secondCaption");
+    using cabinet::dezeriv;
+    const int32_t most = std::numeric_limits<int32_t>::max();
+    const int32_t least = std::numeric_limits<int32_t>::min();
+    auto row = [](const char* name, const char* a, const QString& ca, const char* b, const QString& cb) {
+        QTest::newRow(name) << QString::fromLatin1(a) << ca << QString::fromLatin1(b) << cb;
+    };
+    // The credit after start-up, insertions and settlements.
+    row("credit 0", "PANELBANK", dezeriv::digits(0), "Lblcredit", dezeriv::money(0));
+    row("credit 99999.99", "PANELBANK", dezeriv::digits(9999999), "Lblcredit", dezeriv::money(9999999));
+    row("credit near the 32-bit limit", "PANELBANK", dezeriv::digits(most), "Lblcredit", dezeriv::money(most));
+    row("credit at the negative limit", "PANELBANK", dezeriv::digits(least), "Lblcredit", dezeriv::money(least));
+    // The win meter: a paid spin's start, no win, a count-up, a gamble stake.
+    row("paid spin: Good Luck", "LABWIN", QStringLiteral("          Good Luck"), "lblwin", QStringLiteral(" "));
+    row("no win", "LABWIN", QStringLiteral("    No Win"), "lblwin", QString());
+    row("5-digit win", "LABWIN", dezeriv::digits(12345), "lblwin", dezeriv::money(12345));
+    row("7-digit win", "LABWIN", dezeriv::digits(9999999), "lblwin", dezeriv::money(9999999));
+    row("largest win", "LABWIN", dezeriv::digits(most), "lblwin", dezeriv::money(most));
+    // The last bet, and this free spin's win in its place.
+    row("largest bet", "lbllast", dezeriv::digits(500), "", QString());
+    row("this win, largest", "Lblcurrentwin", dezeriv::digits(most), "", QString());
+    // The jackpots as they grow.
+    row("grand", "lblgrand", dezeriv::money(most), "", QString());
+    row("major", "lblmajor", dezeriv::money(most), "", QString());
+    row("minor", "lblminor", dezeriv::money(least), "", QString());
+}
+
+void TestFit::meterCaptionsFitTheirBoxes()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, firstCaption);
+    QFETCH(QString, second);
+    QFETCH(QString, secondCaption);
+    Machine m;
+    auto& w = m.start();
+    const cabinet::MeterBox* box = nullptr;
+    for (const cabinet::MeterBox& b : cabinet::kMeterBoxes)
+        if (first == QLatin1String(b.first))
+            box = &b;
+    QVERIFY(box);
+    const QRectF boxPixels(box->left / 15.0, box->top / 15.0, box->width / 15.0, box->height / 15.0);
+    auto* a = qobject_cast<tk::Label*>(w.control(first));
+    auto* b = second.isEmpty() ? nullptr : qobject_cast<tk::Label*>(w.control(second));
+    QVERIFY(a);
+    QCOMPARE(box->second ? QString::fromLatin1(box->second) : QString(), second);
+    a->show();
+    // The game writes the two captions in either order.
+    for (int order = 0; order < 2; ++order) {
+        if (order == 0 || !b) {
+            a->setCaption(firstCaption);
+            if (b)
+                b->setCaption(secondCaption);
+        } else {
+            b->setCaption(secondCaption);
+            a->setCaption(firstCaption);
+        }
+        QList<QRectF> inked;
+        for (tk::Label* l : {a, b}) {
+            if (!l || l->caption().trimmed().isEmpty())
+                continue;
+            const tk::CaptionLayout cap = tk::captionLayout(l);
+            QCOMPARE(QFontInfo(cap.font).family(), QStringLiteral("Liberation Sans"));
+            // the whole caption shows: inside the label, the label's text
+            // inside the meter box
+            QVERIFY2(cap.drawn.right() <= l->width() + kSlack && cap.drawn.left() >= -kSlack,
+                     qPrintable(l->objectName() + QStringLiteral(": %1 wide, label %2").arg(cap.drawn.width()).arg(l->width())));
+            const QList<QRectF> words = wordsOf(cap, l);
+            QVERIFY(!words.isEmpty());
+            const QRectF ink(words.first().left(), words.first().top(), words.last().right() - words.first().left(),
+                             words.first().height());
+            QVERIFY2(ink.left() >= boxPixels.left() - kSlack && ink.right() <= boxPixels.right() + kSlack,
+                     qPrintable(l->objectName() + QStringLiteral(" \"%1\" at %2..%3, box %4..%5")
+                                                      .arg(l->caption()).arg(ink.left()).arg(ink.right())
+                                                      .arg(boxPixels.left()).arg(boxPixels.right())));
+            inked << ink;
+        }
+        // the two captions of one box do not run into each other
+        if (inked.size() == 2)
+            QVERIFY2(inked[0].right() < inked[1].left(),
+                     qPrintable(QStringLiteral("%1 ends at %2, %3 starts at %4")
+                                    .arg(first).arg(inked[0].right()).arg(second).arg(inked[1].left())));
+    }
+}
+
+void TestFit::paidSpinShowsGoodLuckWhole()
+{
+    // While the reels turn, the win meter says "Good Luck", whole: the win
+    // meter's label is not cut by the last-bet header beside the box.
+    Machine m;
+    m.store("bank", "5000");
+    m.store("currentplayer", kLongName);
+    auto& w = m.start();
+    w.LABWIN->setCaption(cabinet::dezeriv::digits(9999999));
+    w.lblwin->setCaption(cabinet::dezeriv::money(9999999));
+    w.play(1)->setValue(1);   // the doubles draw at once; the captions of the start stay to check
+    w.LABWIN->setCaption(QStringLiteral("          Good Luck"));
+    w.lblwin->setCaption(QStringLiteral(" "));
+    const tk::CaptionLayout cap = tk::captionLayout(w.LABWIN);
+    const qreal right = w.LABWIN->x() + cap.drawn.right();
+    QVERIFY2(right <= w.LABLASTBET->x() + kSlack, qPrintable(QString::number(right)));
+    QVERIFY(cap.drawn.right() <= w.LABWIN->width() + kSlack);
+}
+
+void TestFit::dialogControlsWithoutADesignFontUseTheDialogFont()
+{
+    // The name box and the about box's OK have no font of their own in the
+    // design: they take the dialogs' small sans, not the large bold serif of
+    // the frame around the name box.
+    Machine m;
+    m.start();
+    m.w->btnoptions_MouseDown(1, 0, 0, 0);
+    QVERIFY(m.w->optionsWindow);
+    windows::aboutvantros about(*m.w);
+    for (const QWidget* c : {static_cast<const QWidget*>(m.w->optionsWindow->player1), static_cast<const QWidget*>(about.cmdOK)}) {
+        const QFontInfo info(c->font());
+        QCOMPARE(info.family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(info.pixelSize(), 11);
+        QVERIFY(!info.bold());
+    }
+}
+
+void TestFit::picturesFitTheirControls_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QSize>("room");   // pixels of the design size, inside any border
+    for (const cabinet::ControlSpec& s : cabinet::mainWindowLayout()) {
+        if (!s.picture || (s.flags & cabinet::Stretch))
+            continue;   // a stretched picture always fits
+        const int border = (s.flags & cabinet::Border3D) ? 2 : (s.flags & cabinet::FlatBorder) ? 1 : 0;
+        const QSize room(tk::px(s.width) - 2 * border, tk::px(s.height) - 2 * border);
+        QString name = QString::fromLatin1(s.name);
+        if (s.index > 0)
+            name += QStringLiteral("(%1)").arg(s.index);
+        QTest::newRow(qPrintable(name)) << name << QString::fromLatin1(s.picture) << room;
+    }
+    QTest::newRow("the window's background") << "dezeriv" << "background" << QSize(820, 602);
+    QTest::newRow("the paytable window") << "vantrospays" << "paytable" << QSize(518, 519);
+}
+
+void TestFit::picturesFitTheirControls()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, picture);
+    QFETCH(QSize, room);
+    Machine m;   // registers the pictures
+    m.start();
+    const QImage img = resource(picture);
+    QVERIFY2(!img.isNull(), qPrintable(picture));
+    QVERIFY2(img.width() <= room.width() && img.height() <= room.height(),
+             qPrintable(QStringLiteral("%1 is %2 x %3 in %4 x %5").arg(picture).arg(img.width()).arg(img.height())
+                            .arg(room.width()).arg(room.height())));
+}
+
+void TestFit::listPicturesFitTheirControls_data()
+{
+    // Each list picture the game puts into a control; the design shows only
+    // the middle of the small suit pictures in the history's buttons.
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("clippedByDesign");
+    QTest::newRow("payline tabs") << "linepics" << 1 << 50 << "lin(1)" << false;
+    QTest::newRow("scatter frames") << "ImageList1" << 1 << 18 << "flasher(1)" << false;
+    QTest::newRow("wild frames and the blank cell") << "ImageList2" << 1 << 6 << "flasher(1)" << false;
+    QTest::newRow("bell frames") << "morphing" << 1 << 9 << "flasher(1)" << false;
+    QTest::newRow("jackpot banners") << "jackpotwin" << 1 << 12 << "jackpotpicture" << false;
+    QTest::newRow("suits on the suit bets") << "imagelistcards" << 6 << 9 << "suitbet(1)" << false;
+    QTest::newRow("suits in the history") << "imagelistcards" << 6 << 9 << "historypic(1)" << true;
+}
+
+void TestFit::listPicturesFitTheirControls()
+{
+    QFETCH(QString, list);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, control);
+    QFETCH(bool, clippedByDesign);
+    Machine m;
+    auto& w = m.start();
+    const auto* c = dynamic_cast<const tk::TwipGeometry*>(w.control(control));
+    QVERIFY(c);
+    const QSize room(tk::px(c->Width()), tk::px(c->Height()));
+    for (int i = from; i <= to; ++i) {
+        const QImage img = listResource(list, i);
+        QVERIFY(!img.isNull());
+        const bool fits = img.width() <= room.width() && img.height() <= room.height();
+        QVERIFY2(fits != clippedByDesign, qPrintable(QStringLiteral("%1 %2: %3 x %4 in %5 x %6").arg(list).arg(i)
+                                                         .arg(img.width()).arg(img.height()).arg(room.width()).arg(room.height())));
+        if (clippedByDesign) {
+            // what is cut off is the picture's rim, never its suit: no pixel
+            // of the suit's red or black lies outside the middle shown
+            const QRect shown((img.width() - room.width()) / 2, (img.height() - room.height()) / 2, room.width(),
+                              room.height());
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const QColor px = img.pixelColor(x, y);
+                    const bool red = px.red() > 150 && px.green() < 100 && px.blue() < 100;
+                    const bool black = px.value() < 80;
+                    if (px.alpha() > 128 && (red || black) && !shown.contains(x, y))
+                        QFAIL(qPrintable(QStringLiteral("%1 %2: suit pixel at %3,%4 outside the middle shown")
+                                             .arg(list).arg(i).arg(x).arg(y)));
+                }
+        }
+    }
+}
+
+SLOTS_TEST_MAIN(TestFit)
+#include "test_fit.moc"

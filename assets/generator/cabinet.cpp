@@ -125,6 +125,18 @@ void drawBackground(QPainter& p)
 // jackpot wheel, the payline viewer): the panel's dark metal with its gold
 // trims, and a gold-rimmed recess where the free-spin banners, their counter
 // and the take-win button stand.
+// One small lamp of the cabinet's lamp rows, warm gold or pink.
+void lamp(QPainter& p, const QPointF& c, bool warm)
+{
+    QRadialGradient g(c - QPointF(1, 1), 5);
+    g.setColorAt(0.0, QColor(255, 255, 230));
+    g.setColorAt(0.5, warm ? QColor(255, 200, 60) : QColor(255, 120, 200));
+    g.setColorAt(1.0, warm ? QColor(150, 90, 0) : QColor(120, 20, 90));
+    p.setPen(QPen(QColor(30, 16, 0), 0.8));
+    p.setBrush(g);
+    p.drawEllipse(c, 4, 4);
+}
+
 void drawLowerArea(QPainter& p)
 {
     const QRectF area(0, 460, 800, 140);
@@ -174,17 +186,8 @@ void drawLowerArea(QPainter& p)
         shine(p, rounded(inner, 9), 0.35);
     }
     // a row of lamps along the lower edge, as on the panel
-    for (int i = 0; i < 37; ++i) {
-        const QPointF c(14 + i * 21.5, 586);
-        QRadialGradient g(c - QPointF(1, 1), 5);
-        const bool warm = i % 2 == 0;
-        g.setColorAt(0.0, QColor(255, 255, 230));
-        g.setColorAt(0.5, warm ? QColor(255, 200, 60) : QColor(255, 120, 200));
-        g.setColorAt(1.0, warm ? QColor(150, 90, 0) : QColor(120, 20, 90));
-        p.setPen(QPen(QColor(30, 16, 0), 0.8));
-        p.setBrush(g);
-        p.drawEllipse(c, 4, 4);
-    }
+    for (int i = 0; i < 37; ++i)
+        lamp(p, QPointF(14 + i * 21.5, 586), i % 2 == 0);
 }
 
 QStringList splitLines(const QString& s) { return s.split(QLatin1Char('\n')); }
@@ -378,14 +381,7 @@ QImage panel()
         const QPointF c(20 + i * 21.5, 120);
         if (c.x() > 560 && c.x() < 690)
             continue;
-        QRadialGradient g(c - QPointF(1, 1), 5);
-        const bool warm = i % 2 == 0;
-        g.setColorAt(0.0, QColor(255, 255, 230));
-        g.setColorAt(0.5, warm ? QColor(255, 200, 60) : QColor(255, 120, 200));
-        g.setColorAt(1.0, warm ? QColor(150, 90, 0) : QColor(120, 20, 90));
-        p.setPen(QPen(QColor(30, 16, 0), 0.8));
-        p.setBrush(g);
-        p.drawEllipse(c, 4, 4);
+        lamp(p, c, i % 2 == 0);
     }
     return img;
 }

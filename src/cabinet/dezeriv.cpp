@@ -26,6 +26,12 @@ T* must(const QHash<QString, QWidget*>& map, const QString& key)
     return qobject_cast<T*>(map.value(key));
 }
 
+void step(const char* name)
+{
+    if (startupStep)
+        startupStep(name);
+}
+
 void applyFont(QWidget* w, const FontSpec& f)
 {
     if (f.family)
@@ -46,6 +52,7 @@ dezeriv::dezeriv(const platform::Services& services, QWidget* parent)
                 names << QString::fromLatin1(c.picture);
         tk::preloadPictures(names);
     }
+    step("pictures decoded");
     tk::setClock(svc.clock);
     setObjectName("dezeriv");
     setCaption(kDesignCaption);
@@ -63,10 +70,12 @@ dezeriv::dezeriv(const platform::Services& services, QWidget* parent)
     client()->setBackColor(Qt::white);
     client()->setPicture(tk::resourcePicture("background"));
     client()->setScale(tk::kWindowScaleX, tk::kWindowScaleY);
+    step("window frame and background");
 
     buildControls();
     KeyPreview = true;
     wireEvents();
+    step("events wired");
 }
 
 dezeriv::~dezeriv() = default;
@@ -185,6 +194,7 @@ void dezeriv::buildControls()
                 if (QWidget* w = controlsByName.value(keyOf(s.name, s.index)))
                     w->raise();
     }
+    step("controls");
 
     const auto& m = controlsByName;
     PANELBANK = must<tk::Label>(m, "PANELBANK");
@@ -270,6 +280,8 @@ void dezeriv::buildControls()
     morphing.load("morphing", 9);
     jackpotwin.load("jackpotwin", 12);
     imagelistcards.load("imagelistcards", 24);
+
+    step("picture lists");
 
     // Timers.
     for (const TimerSpec& t : mainWindowTimers()) {

@@ -277,6 +277,7 @@ void Image::setPictureResource(const QString& name)
 void Image::pictureChanged()
 {
     cells_.clear();
+    cellPictures_.clear();
     if (!stretch_ && !picture_.isNull()) {
         const QSize size = picture_.size();
         if (!size.isEmpty())
@@ -289,6 +290,7 @@ void Image::setCellColumn(const QStringList& names)
 {
     picture_.set(QPixmap());
     cells_ = names;
+    cellPictures_.assign(names.size(), QPixmap());
     cellSize_ = names.isEmpty() ? QSize() : resourcePictureSize(names.first());
     if (!cellSize_.isEmpty())
         fitPixels(QSize(cellSize_.width(), cellSize_.height() * int(names.size())));
@@ -308,8 +310,12 @@ void Image::paintEvent(QPaintEvent* e)
         const int h = cellSize_.height();
         const int first = std::max(0, e->rect().top() / h);
         const int last = std::min(int(cells_.size()) - 1, e->rect().bottom() / h);
-        for (int i = first; i <= last; ++i)
-            p.drawPixmap(0, i * h, sharedResourcePicture(cells_[i]));
+        for (int i = first; i <= last; ++i) {
+            QPixmap& cell = cellPictures_[size_t(i)];
+            if (cell.isNull())
+                cell = sharedResourcePicture(cells_[i]);
+            p.drawPixmap(0, i * h, cell);
+        }
     }
     if (border_) {
         p.setPen(Qt::black);

@@ -189,6 +189,7 @@ private:
     void pictureChanged();
     PictureSlot picture_;
     QStringList cells_;
+    mutable std::vector<QPixmap> cellPictures_;   // each cell's tile once painted
     QSize cellSize_;
     bool stretch_ = false;
     bool border_ = false;

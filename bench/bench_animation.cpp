@@ -1,27 +1,42 @@
 // Reel animation cost: the wall time of whole spins at every reel speed
-// against the sum of the pauses they ask for, on a real window. The
-// difference is what painting and the settlement cost. Prints figures only.
+// against the sum of the pauses they ask for, on a real window, through the
+// program's own clock. The overhead splits into the sleeps' slack (slept
+// beyond what was asked), the work between one pause and the next (placing
+// and painting the strips) and the rest of the spin (the spin request and the
+// settlement). Prints figures only.
 #include "cabinet/dezeriv.h"
 #include "platform/doubles.h"
+#include "platform/realrandom.h"
 #include "toolkit/controls.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QThread>
 #include <cstdio>
 
 namespace {
 
-// Sleeps for real and adds up what was asked for.
+// Sleeps as the program does and adds up what was asked for, what the sleeps
+// took and the time from the end of each sleep to the next one.
 class CountingClock : public platform::Clock {
 public:
     void sleep(int ms) override
     {
+        const qint64 start = clock.nsecsElapsed();
+        if (lastEnd >= 0)
+            between += start - lastEnd;
         requested += ms;
-        if (ms > 0)
-            QThread::msleep(static_cast<unsigned long>(ms));
+        real.sleep(ms);
+        lastEnd = clock.nsecsElapsed();
+        slept += lastEnd - start;
     }
-    qint64 requested = 0;
+    // A new spin: its first pause follows no other.
+    void newSpin() { lastEnd = -1; }
+    platform::RealClock real;
+    QElapsedTimer clock;
+    qint64 requested = 0;   // ms
+    qint64 slept = 0;       // ns
+    qint64 between = 0;     // ns
+    qint64 lastEnd = -1;    // ns on clock
 };
 
 } // namespace
@@ -34,6 +49,7 @@ int main(int argc, char** argv)
     tk::installFontSubstitutes();
     platform::TestServices doubles;
     CountingClock clock;
+    clock.clock.start();
     platform::Services services = doubles.services();
     services.clock = &clock;
     cabinet::dezeriv w(services);
@@ -41,21 +57,28 @@ int main(int argc, char** argv)
     tk::doevents();
 
     const int spins = 3;
-    std::printf("%-6s %12s %12s %12s\n", "speed", "wall ms", "paused ms", "overhead ms");
+    std::printf("%-6s %9s %9s %9s %7s %9s %9s %9s\n", "speed", "wall ms", "paused", "overhead", "ratio",
+                "slack", "between", "rest");
     for (int16_t speed : {1, 2, 4, 8, 10}) {
         w.reelspeed = speed;
         clock.requested = 0;
+        clock.slept = 0;
+        clock.between = 0;
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < spins; ++i) {
             w.bank = 100000;
             // Losing stops, so no win presentation is started.
             doubles.random.push({5, 5, 2, 5, 5, 5, 1});
+            clock.newSpin();
             w.play(1)->setValue(1);
         }
         const double wall = t.nsecsElapsed() / 1e6 / spins;
         const double paused = double(clock.requested) / spins;
-        std::printf("%-6d %12.1f %12.1f %12.1f\n", speed, wall, paused, wall - paused);
+        const double slept = clock.slept / 1e6 / spins;
+        const double between = clock.between / 1e6 / spins;
+        std::printf("%-6d %9.1f %9.1f %9.1f %7.3f %9.1f %9.1f %9.1f\n", speed, wall, paused, wall - paused,
+                    wall / paused, slept - paused, between, wall - slept - between);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "cabinet/dezeriv.h"
 #include "cabinet/layout.h"
+#include "reels/tables.h"
 #include "toolkit/units.h"
 
 #include <QIcon>
@@ -26,6 +27,21 @@ T* must(const QHash<QString, QWidget*>& map, const QString& key)
     return qobject_cast<T*>(map.value(key));
 }
 
+// The resource picture of a symbol's tile.
+QString symbolPicture(reels::Symbol s)
+{
+    static const char* const names[reels::kSymbolKinds] = {
+        "emblem1", "emblem2", "emblem3", "emblem4", "emblem5", "emblem6", "king",
+        "queen",   "jack",    "nine",    "wild",    "scatter", "bell",    "logo"};
+    return QStringLiteral("symbol_") + QLatin1String(names[int(s)]);
+}
+
+void step(const char* name)
+{
+    if (startupStep)
+        startupStep(name);
+}
+
 void applyFont(QWidget* w, const FontSpec& f)
 {
     if (f.family)
@@ -38,14 +54,6 @@ dezeriv::dezeriv(const platform::Services& services, QWidget* parent)
     : tk::Form(kClientWidth, kClientHeight, parent), svc(services)
 {
     initAssets();
-    // Decode every picture of the window design at once, on all cores.
-    {
-        QStringList names = {"icon", "background"};
-        for (const ControlSpec& c : mainWindowLayout())
-            if (c.picture)
-                names << QString::fromLatin1(c.picture);
-        tk::preloadPictures(names);
-    }
     tk::setClock(svc.clock);
     setObjectName("dezeriv");
     setCaption(kDesignCaption);
@@ -61,12 +69,14 @@ dezeriv::dezeriv(const platform::Services& services, QWidget* parent)
     // The background picture at the top-left, white beyond it; the window's
     // own scale for the segments drawn on it.
     client()->setBackColor(Qt::white);
-    client()->setPicture(tk::resourcePicture("background"));
+    client()->setPictureResource("background");
     client()->setScale(tk::kWindowScaleX, tk::kWindowScaleY);
+    step("window frame and background");
 
     buildControls();
     KeyPreview = true;
     wireEvents();
+    step("events wired");
 }
 
 dezeriv::~dezeriv() = default;
@@ -125,7 +135,7 @@ void dezeriv::buildControls()
                 im->setStretch(s.flags & Stretch);
                 im->setSingleBorder(s.flags & SingleBorder);
                 if (s.picture)
-                    im->setPicture(tk::resourcePicture(QString::fromLatin1(s.picture)));
+                    im->setPictureResource(QString::fromLatin1(s.picture));
                 made = im;
                 break;
             }
@@ -143,7 +153,7 @@ void dezeriv::buildControls()
                 if (s.kind == Kind::PictureControl)
                     pb->setAttribute(Qt::WA_TranslucentBackground), pb->setBackColor(Qt::transparent);
                 if (s.picture)
-                    pb->setPicture(tk::resourcePicture(QString::fromLatin1(s.picture)));
+                    pb->setPictureResource(QString::fromLatin1(s.picture));
                 containers.insert(key, pb);
                 made = pb;
                 break;
@@ -155,7 +165,7 @@ void dezeriv::buildControls()
                 if (s.foreColor != kDefaultColor)
                     b->setForeColor(tk::bgr(s.foreColor));
                 if (s.picture)
-                    b->setPicture(tk::resourcePicture(QString::fromLatin1(s.picture)));
+                    b->setPictureResource(QString::fromLatin1(s.picture));
                 made = b;
                 break;
             }
@@ -185,6 +195,7 @@ void dezeriv::buildControls()
                 if (QWidget* w = controlsByName.value(keyOf(s.name, s.index)))
                     w->raise();
     }
+    step("controls");
 
     const auto& m = controlsByName;
     PANELBANK = must<tk::Label>(m, "PANELBANK");
@@ -282,6 +293,15 @@ void dezeriv::buildControls()
             connect(second, &tk::Label::captionChanged, first, &tk::Label::fitCaption);
     }
 
+    // The strips show the symbol tiles cell by cell, as the strip pictures
+    // do; the five strips share the tiles.
+    for (int r = 1; r <= reels::kReels; ++r) {
+        QStringList cells;
+        for (int cell = 1; cell <= reels::kStripCells; ++cell)
+            cells << symbolPicture(reels::stripPictureCell(r, cell));
+        reelstrip(r)->setCellColumn(cells);
+    }
+
     // Picture lists.
     linepics.load("linepics", 50);
     ImageList1.load("ImageList1", 18);
@@ -289,6 +309,8 @@ void dezeriv::buildControls()
     morphing.load("morphing", 9);
     jackpotwin.load("jackpotwin", 12);
     imagelistcards.load("imagelistcards", 24);
+
+    step("picture lists");
 
     // Timers.
     for (const TimerSpec& t : mainWindowTimers()) {

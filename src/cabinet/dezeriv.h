@@ -23,6 +23,10 @@ namespace windows { class aboutvantros; class vantrospays; class vantrosoptions;
 
 namespace cabinet {
 
+// Called with the name of each step of the window's start-up as it ends, for
+// the start-up benchmark to time them; unset in the program.
+inline void (*startupStep)(const char* step) = nullptr;
+
 class dezeriv : public tk::Form, public ProgramState, public WindowState {
     Q_OBJECT
 public:

@@ -58,14 +58,16 @@ std::vector<ControlSpec> build()
         add({"lin", i, K::Image, nullptr, i <= 13 ? 130 : 11234, tabTop[i], 780, 405, i == 20 ? Disabled : 0u,
              nullptr, nullptr, nullptr, NoFont, D, D});
 
-    // Reel windows, each with its strip and three cell frames.
+    // Reel windows, each with its strip and three cell frames. A strip shows
+    // the symbol tiles of its strip picture cell by cell (the window sets
+    // them), so it names no picture of its own.
     static const int reelLeft[6] = {0, 1004, 3075, 5125, 7196, 9235};
     static const int cellOf[6][3] = {{0, 0, 0}, {1, 2, 3}, {6, 5, 4}, {7, 8, 9}, {12, 11, 10}, {13, 14, 15}};
     static const char* const windowName[6] = {nullptr, "Picture1", "Picture2", "Picture3", "Picture4", "Picture5"};
     static const char* const stripName[6] = {nullptr, "reel1", "reel2", "reel3", "reel4", "reel5"};
     for (int r = 1; r <= 5; ++r) {
         add({windowName[r], 0, K::PictureBox, nullptr, reelLeft[r], 1050, 1875, 5625, 0, nullptr, nullptr, nullptr, NoFont, D, kBlack});
-        add({stripName[r], 0, K::Image, windowName[r], 0, 0, 1875, 54375, 0, stripName[r], nullptr, nullptr, NoFont, D, D});
+        add({stripName[r], 0, K::Image, windowName[r], 0, 0, 1875, 54375, 0, nullptr, nullptr, nullptr, NoFont, D, D});
         for (int row = 0; row < 3; ++row)
             add({"flasher", cellOf[r][row], K::PictureBox, windowName[r], 0, row * 1875, 1875, 1875, Hidden,
                  nullptr, nullptr, nullptr, NoFont, D, kBlack});

@@ -1,8 +1,8 @@
-// The sound bank: 27 wave images loaded whole into memory at start-up and
-// played from there by the one-channel sound player.
+// The sound bank: the 27 wave images of the compiled-in resources, taken
+// whole at start-up and played from there by the one-channel sound player.
 #include "cabinet/dezeriv.h"
 
-#include <QFile>
+#include <QResource>
 
 namespace cabinet {
 
@@ -10,9 +10,16 @@ void dezeriv::loadsoundbank()
 {
     for (int i = 1; i <= kSoundCount; ++i) {
         soundbank[i].name = QString::fromLatin1(kSoundTable[i].name);
-        QFile f(QStringLiteral(":/WAVE/%1").arg(QLatin1String(kSoundTable[i].resource)));
-        // A sound that cannot be loaded stays empty and never plays.
-        soundbank[i].data = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        const QResource wave(QStringLiteral(":/WAVE/%1").arg(QLatin1String(kSoundTable[i].resource)));
+        // A stored image is used where it lies in the program's resources, not
+        // copied: it is read only when it plays. A sound that cannot be loaded
+        // stays empty and never plays.
+        if (!wave.isValid() || wave.size() <= 0)
+            soundbank[i].data = QByteArray();
+        else if (wave.compressionAlgorithm() == QResource::NoCompression)
+            soundbank[i].data = QByteArray::fromRawData(reinterpret_cast<const char*>(wave.data()), wave.size());
+        else
+            soundbank[i].data = wave.uncompressedData();
     }
 }
 

@@ -8,12 +8,18 @@ void dezeriv::Form_Load()
     // Top-left of the screen, then shown.
     moveTwips(0, 0);
     show();
+    if (startupStep)
+        startupStep("shown");
 
     loadsoundbank();
+    if (startupStep)
+        startupStep("sound bank");
 
     // Slot 1 is always current at start-up.
     playerslot = QStringLiteral("1");
     loadplayer(1);
+    if (startupStep)
+        startupStep("player record");
 
     setCaption(QStringLiteral("Current Player       ") + shownname(currentplayer));
     writemeters();

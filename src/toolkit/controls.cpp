@@ -1,4 +1,5 @@
 #include "toolkit/controls.h"
+#include "toolkit/runtime.h"
 #include "toolkit/units.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QStyleOptionButton>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace tk {
 
@@ -112,6 +114,37 @@ void TwipGeometry::apply()
     self_->setGeometry(inset + px(left_), inset + px(top_), std::max(0, px(width_)), std::max(0, px(height_)));
 }
 
+// ---- PictureSlot ----
+
+void PictureSlot::set(const QPixmap& p)
+{
+    pixmap_ = p;
+    name_.clear();
+}
+
+void PictureSlot::setResource(const QString& name)
+{
+    pixmap_ = QPixmap();
+    name_ = name;
+    size_ = QSize();
+}
+
+QSize PictureSlot::size() const
+{
+    if (name_.isEmpty())
+        return pixmap_.size();
+    if (!size_.isValid())
+        size_ = resourcePictureSize(name_);
+    return size_;
+}
+
+const QPixmap& PictureSlot::pixmap() const
+{
+    if (!name_.isEmpty())
+        pixmap_ = resourcePicture(std::exchange(name_, QString()));
+    return pixmap_;
+}
+
 // ---- Surface ----
 
 Surface::Surface(QWidget* parent) : QWidget(parent), TwipGeometry(this)
@@ -123,10 +156,23 @@ void Surface::setBackColor(const QColor& c) { back_ = c; update(); }
 
 void Surface::setPicture(const QPixmap& p)
 {
-    picture_ = p;
-    if (autoSize_ && !p.isNull()) {
+    picture_.set(p);
+    pictureChanged();
+}
+
+void Surface::setPictureResource(const QString& name)
+{
+    picture_.setResource(name);
+    pictureChanged();
+}
+
+void Surface::pictureChanged()
+{
+    if (autoSize_ && !picture_.isNull()) {
+        const QSize size = picture_.size();
         const int b = borderInset();
-        fitPixels(p.size() + QSize(2 * b, 2 * b));
+        if (!size.isEmpty())
+            fitPixels(size + QSize(2 * b, 2 * b));
     }
     update();
 }
@@ -164,7 +210,7 @@ void Surface::paintEvent(QPaintEvent*)
     p.fillRect(rect(), back_);
     const int b = borderInset();
     if (!picture_.isNull())
-        p.drawPixmap(b, b, picture_);
+        p.drawPixmap(b, b, picture_.pixmap());
     for (const Line* l : lines_)
         if (l->isVisible())
             l->paint(p);
@@ -246,20 +292,58 @@ Image::Image(QWidget* parent) : QWidget(parent), TwipGeometry(this)
 
 void Image::setPicture(const QPixmap& p)
 {
-    picture_ = p;
-    if (!stretch_ && !p.isNull())
-        fitPixels(p.size());
+    picture_.set(p);
+    pictureChanged();
+}
+
+void Image::setPictureResource(const QString& name)
+{
+    picture_.setResource(name);
+    pictureChanged();
+}
+
+void Image::pictureChanged()
+{
+    cells_.clear();
+    cellPictures_.clear();
+    if (!stretch_ && !picture_.isNull()) {
+        const QSize size = picture_.size();
+        if (!size.isEmpty())
+            fitPixels(size);
+    }
     update();
 }
 
-void Image::paintEvent(QPaintEvent*)
+void Image::setCellColumn(const QStringList& names)
+{
+    picture_.set(QPixmap());
+    cells_ = names;
+    cellPictures_.assign(names.size(), QPixmap());
+    cellSize_ = names.isEmpty() ? QSize() : resourcePictureSize(names.first());
+    if (!cellSize_.isEmpty())
+        fitPixels(QSize(cellSize_.width(), cellSize_.height() * int(names.size())));
+    update();
+}
+
+void Image::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     if (!picture_.isNull()) {
         if (stretch_)
-            p.drawPixmap(rect(), picture_);
+            p.drawPixmap(rect(), picture_.pixmap());
         else
-            p.drawPixmap(0, 0, picture_);
+            p.drawPixmap(0, 0, picture_.pixmap());
+    } else if (!cells_.isEmpty() && !cellSize_.isEmpty()) {
+        // Only the cells that the paint reaches.
+        const int h = cellSize_.height();
+        const int first = std::max(0, e->rect().top() / h);
+        const int last = std::min(int(cells_.size()) - 1, e->rect().bottom() / h);
+        for (int i = first; i <= last; ++i) {
+            QPixmap& cell = cellPictures_[size_t(i)];
+            if (cell.isNull())
+                cell = sharedResourcePicture(cells_[i]);
+            p.drawPixmap(0, i * h, cell);
+        }
     }
     if (border_) {
         p.setPen(Qt::black);
@@ -578,7 +662,8 @@ CommandButton::CommandButton(QWidget* parent) : QWidget(parent), TwipGeometry(th
     setAttribute(Qt::WA_NoMousePropagation);
 }
 
-void CommandButton::setPicture(const QPixmap& p) { picture_ = p; update(); }
+void CommandButton::setPicture(const QPixmap& p) { picture_.set(p); update(); }
+void CommandButton::setPictureResource(const QString& name) { picture_.setResource(name); update(); }
 
 void CommandButton::setValue(int v)
 {
@@ -594,8 +679,9 @@ void CommandButton::paintEvent(QPaintEvent*)
     p.fillRect(r, back_);
     const int shift = down_ ? 1 : 0;
     if (!picture_.isNull()) {
-        const QPoint at((r.width() - picture_.width()) / 2 + shift, (r.height() - picture_.height()) / 2 + shift);
-        p.drawPixmap(at, picture_);
+        const QSize size = picture_.size();
+        const QPoint at((r.width() - size.width()) / 2 + shift, (r.height() - size.height()) / 2 + shift);
+        p.drawPixmap(at, picture_.pixmap());
     }
     if (!caption_.isEmpty()) {
         const QRectF room = captionRoom();

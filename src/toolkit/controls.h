@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -68,6 +69,24 @@ private:
 
 class Line;
 
+// A control's picture: a pixmap given by code, or a picture of the resources
+// named now and decoded when it is first painted or asked for, so that a
+// control that starts hidden costs nothing until it shows. Its size is read
+// from the picture's header when asked for before that.
+class PictureSlot {
+public:
+    void set(const QPixmap& p);
+    void setResource(const QString& name);
+    const QPixmap& pixmap() const;
+    QSize size() const;
+    bool isNull() const { return name_.isEmpty() && pixmap_.isNull(); }
+
+private:
+    mutable QPixmap pixmap_;
+    mutable QString name_;   // a resource picture not decoded yet
+    mutable QSize size_;     // its size, once asked for
+};
+
 // A surface that draws a background colour, an optional picture at its
 // top-left, and the line segments placed on it, all beneath its child
 // windows. The main window's client area and every picture box are surfaces.
@@ -78,7 +97,9 @@ public:
     void setBackColor(const QColor& c);
     QColor backColor() const { return back_; }
     void setPicture(const QPixmap& p);
-    const QPixmap& picture() const { return picture_; }
+    // The resource picture ":/pic/<name>.png", decoded on first use.
+    void setPictureResource(const QString& name);
+    const QPixmap& picture() const { return picture_.pixmap(); }
     void setAutoSize(bool on) { autoSize_ = on; }
     // FlatBorder and SingleBorder are a one-pixel line, Inset3D a two-pixel
     // sunken edge. Children are placed inside the border, as is the picture.
@@ -101,8 +122,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
+    void pictureChanged();
     QColor back_ = Qt::white;
-    QPixmap picture_;
+    PictureSlot picture_;
     bool autoSize_ = false;
     Border border_ = NoBorder;
     double scaleX_ = 1.0, scaleY_ = 1.0;
@@ -151,7 +173,16 @@ class Image : public QWidget, public TwipGeometry {
 public:
     explicit Image(QWidget* parent = nullptr);
     void setPicture(const QPixmap& p);
-    const QPixmap& picture() const { return picture_; }
+    // The resource picture ":/pic/<name>.png", decoded on first use.
+    void setPictureResource(const QString& name);
+    const QPixmap& picture() const { return picture_.pixmap(); }
+    // The picture as a column of cells of one size, each a resource picture
+    // that every image shares (decoded once, when a cell showing it is first
+    // painted), drawn at its size from the top: a tall picture that repeats
+    // a few cells costs only those cells. The image takes the column's size.
+    // picture() stays null; setPicture() ends the column.
+    void setCellColumn(const QStringList& resourceNames);
+    const QStringList& cellColumn() const { return cells_; }
     void setStretch(bool on) { stretch_ = on; update(); }
     void setSingleBorder(bool on) { border_ = on; update(); }
     void setToolTipText(const QString& t) { setToolTip(t); }
@@ -173,7 +204,11 @@ protected:
 private:
     void release(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF pos);
     void stopFollowingRelease();
-    QPixmap picture_;
+    void pictureChanged();
+    PictureSlot picture_;
+    QStringList cells_;
+    mutable std::vector<QPixmap> cellPictures_;   // each cell's tile once painted
+    QSize cellSize_;
     bool stretch_ = false;
     bool border_ = false;
     bool pressedInside_ = false;
@@ -235,7 +270,9 @@ class CommandButton : public QWidget, public TwipGeometry {
 public:
     explicit CommandButton(QWidget* parent = nullptr);
     void setPicture(const QPixmap& p);
-    const QPixmap& picture() const { return picture_; }
+    // The resource picture ":/pic/<name>.png", decoded on first use.
+    void setPictureResource(const QString& name);
+    const QPixmap& picture() const { return picture_.pixmap(); }
     void setCaption(const QString& text) { caption_ = text; update(); }
     QString caption() const { return caption_; }
     void setForeColor(const QColor& c) { fore_ = c; update(); }
@@ -252,7 +289,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    QPixmap picture_;
+    PictureSlot picture_;
     QString caption_;
     QColor fore_ = Qt::black;
     QColor back_ = QColor(0xc0, 0xc0, 0xc0);

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QStringList>
 #include <QWidget>
-#include <QtConcurrent/QtConcurrentMap>
 
 namespace tk {
 
@@ -159,37 +159,40 @@ QPixmap ImageList::picture(int index) const
     return pictures_[index - 1];
 }
 
-static QHash<QString, QImage>& preloaded()
-{
-    static QHash<QString, QImage> images;
-    return images;
-}
-
 static QString picturePath(const QString& name)
 {
     return QStringLiteral(":/pic/%1.png").arg(name);
 }
 
-void preloadPictures(const QStringList& names)
-{
-    QStringList todo;
-    for (const QString& n : names)
-        if (!preloaded().contains(n) && !todo.contains(n))
-            todo << n;
-    const QList<QImage> images = QtConcurrent::blockingMapped(todo, [](const QString& n) {
-        return QImage(picturePath(n));
-    });
-    for (int i = 0; i < todo.size(); ++i)
-        preloaded().insert(todo[i], images[i]);
-}
-
 QPixmap resourcePicture(const QString& name)
 {
-    // A preloaded picture is handed over once; a later request decodes again.
-    QImage image = preloaded().take(name);
-    if (!image.isNull())
-        return QPixmap::fromImage(std::move(image));
-    return QPixmap(picturePath(name));
+    // Decoded straight into the pixmap, outside the global pixmap cache: the
+    // control that shows it holds the only copy.
+    return QPixmap::fromImage(QImage(picturePath(name)));
+}
+
+QSize resourcePictureSize(const QString& name)
+{
+    return QImageReader(picturePath(name)).size();
+}
+
+static QHash<QString, QPixmap>& sharedPictures()
+{
+    // Emptied with the application object, while pixmaps may still be let go.
+    static QHash<QString, QPixmap>* const pictures = [] {
+        qAddPostRoutine([] { sharedPictures().clear(); });
+        return new QHash<QString, QPixmap>;
+    }();
+    return *pictures;
+}
+
+const QPixmap& sharedResourcePicture(const QString& name)
+{
+    QHash<QString, QPixmap>& pictures = sharedPictures();
+    auto it = pictures.find(name);
+    if (it == pictures.end())
+        it = pictures.insert(name, resourcePicture(name));
+    return *it;
 }
 
 } // namespace tk

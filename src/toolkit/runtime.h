@@ -92,8 +92,9 @@ private:
 
 // A single picture of the resources ":/pic/<name>.png".
 QPixmap resourcePicture(const QString& name);
-// Decodes the named pictures on all cores at once, so that the following
-// resourcePicture() calls for them cost nothing (used at start-up).
-void preloadPictures(const QStringList& names);
+// Its size in pixels, from the picture's header alone.
+QSize resourcePictureSize(const QString& name);
+// The picture decoded once and kept, the same pixmap for every caller.
+const QPixmap& sharedResourcePicture(const QString& name);
 
 } // namespace tk

@@ -14,6 +14,8 @@ private slots:
     void controls();
     void arrays();
     void reelWindowsHoldTheirCells();
+    void stripsShowTheirStripPictures_data();
+    void stripsShowTheirStripPictures();
     void pictureLists();
     void timers();
     void stacking();
@@ -133,6 +135,23 @@ void TestLayout::reelWindowsHoldTheirCells()
             QCOMPARE(f->Top(), row * 1875);
         }
     }
+}
+
+void TestLayout::stripsShowTheirStripPictures_data()
+{
+    QTest::addColumn<int>("reel");
+    for (int r = 1; r <= 5; ++r)
+        QTest::newRow(qPrintable(QStringLiteral("reel%1").arg(r))) << r;
+}
+
+// Each strip, painted whole, is its reel's strip picture pixel for pixel.
+void TestLayout::stripsShowTheirStripPictures()
+{
+    QFETCH(int, reel);
+    tk::Image* strip = m->w->reelstrip(reel);
+    const QImage picture = QImage(QStringLiteral(":/pic/reel%1.png").arg(reel)).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(strip->size(), picture.size());
+    QCOMPARE(strip->grab().toImage().convertToFormat(QImage::Format_RGB32), picture);
 }
 
 void TestLayout::pictureLists()

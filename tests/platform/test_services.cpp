@@ -12,7 +12,9 @@
 #include <QGuiApplication>
 #include <QtTest>
 
+#include <QElapsedTimer>
 #include <climits>
+#include <sys/prctl.h>
 
 using namespace platform;
 
@@ -57,6 +59,26 @@ private slots:
     {
         QFETCH(int, ms);
         realServices().clock->sleep(ms);   // returns, and never sleeps for long
+    }
+
+    // A pause never ends early, however the sleep is made; the thread's
+    // timer slack is as it was afterwards.
+    void clockSleepsTheWholePause_data()
+    {
+        QTest::addColumn<int>("ms");
+        QTest::newRow("one") << 1;
+        QTest::newRow("two") << 2;
+        QTest::newRow("a second and a bit") << 1003;
+    }
+    void clockSleepsTheWholePause()
+    {
+        QFETCH(int, ms);
+        const int slack = prctl(PR_GET_TIMERSLACK);
+        QElapsedTimer t;
+        t.start();
+        realServices().clock->sleep(ms);
+        QVERIFY2(t.nsecsElapsed() >= qint64(ms) * 1000000, qPrintable(QString::number(t.nsecsElapsed())));
+        QCOMPARE(prctl(PR_GET_TIMERSLACK), slack);
     }
 
     void settingsStoreInTheConfigFolder()

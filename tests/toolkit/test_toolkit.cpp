@@ -8,6 +8,7 @@
 #include "toolkit/units.h"
 
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QWindow>
@@ -29,6 +30,9 @@ private slots:
     void releaseComesBackToThePressedImage_data();
     void releaseComesBackToThePressedImage();
     void pictureListsIndexFromOne();
+    void resourcePictureSizesAndShowsItsControl_data();
+    void resourcePictureSizesAndShowsItsControl();
+    void cellColumnShowsItsCellsStacked();
     void unitsAndWindowScale();
     void autoSizeLabelGrowsWithText();
     void pauseSleepsThroughTheClock();
@@ -295,6 +299,88 @@ void TestToolkit::pictureListsIndexFromOne()
     QCOMPARE(list.count(), 3);
     QVERIFY(list.picture(0).isNull());
     QVERIFY(list.picture(4).isNull());
+}
+
+// The compiled-in pictures (registered outside any namespace).
+static void initAssets() { Q_INIT_RESOURCE(slotassets); }
+
+// A control given a resource picture by name is sized and painted exactly as
+// one given the decoded picture.
+void TestToolkit::resourcePictureSizesAndShowsItsControl_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("image") << "image" << "payline1";
+    QTest::newRow("stretched image") << "stretched image" << "piccardholder";
+    QTest::newRow("auto-sized picture box with a border") << "box" << "pandouble";
+    QTest::newRow("command button") << "button" << "betred";
+}
+
+void TestToolkit::resourcePictureSizesAndShowsItsControl()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, picture);
+    initAssets();
+    const QPixmap decoded = tk::resourcePicture(picture);
+    QVERIFY(!decoded.isNull());
+    QCOMPARE(tk::resourcePictureSize(picture), decoded.size());
+    tk::Form form(12000, 9000);
+    auto make = [&](bool byName) -> QWidget* {
+        if (kind == "box") {
+            auto* b = new tk::PictureBox(form.client());
+            b->setBorder(tk::Surface::FlatBorder);
+            b->setAutoSize(true);
+            byName ? b->setPictureResource(picture) : b->setPicture(decoded);
+            return b;
+        }
+        if (kind == "button") {
+            auto* b = new tk::CommandButton(form.client());
+            b->setGeometryTwips(0, 0, 1200, 600);
+            byName ? b->setPictureResource(picture) : b->setPicture(decoded);
+            return b;
+        }
+        auto* im = new tk::Image(form.client());
+        im->setGeometryTwips(0, 0, 900, 1200);
+        im->setStretch(kind == "stretched image");
+        byName ? im->setPictureResource(picture) : im->setPicture(decoded);
+        return im;
+    };
+    QWidget* byName = make(true);
+    QWidget* byPixmap = make(false);
+    QCOMPARE(byName->geometry(), byPixmap->geometry());
+    QCOMPARE(byName->grab().toImage(), byPixmap->grab().toImage());
+    const QPixmap shown = kind == "box"      ? static_cast<tk::PictureBox*>(byName)->picture()
+                          : kind == "button" ? static_cast<tk::CommandButton*>(byName)->picture()
+                                             : static_cast<tk::Image*>(byName)->picture();
+    QCOMPARE(shown.toImage(), decoded.toImage());
+}
+
+// An image made of a column of cells has the column's size and shows the
+// cells one under the other; a picture set later replaces the column.
+void TestToolkit::cellColumnShowsItsCellsStacked()
+{
+    initAssets();
+    const QStringList cells = {"symbol_king", "symbol_queen", "symbol_king", "symbol_wild"};
+    tk::Form form(6000, 9000);
+    auto* im = new tk::Image(form.client());
+    im->setCellColumn(cells);
+    QCOMPARE(im->size(), QSize(125, 500));
+    QCOMPARE(im->Height(), 7500);
+    QVERIFY(im->picture().isNull());
+    QImage expected(125, 500, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    {
+        QPainter p(&expected);
+        for (int i = 0; i < cells.size(); ++i)
+            p.drawPixmap(0, 125 * i, tk::resourcePicture(cells[i]));
+    }
+    QCOMPARE(im->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+    // The tiles are shared: one pixmap for every cell that shows the same tile.
+    QCOMPARE(tk::sharedResourcePicture("symbol_king").cacheKey(), tk::sharedResourcePicture("symbol_king").cacheKey());
+
+    im->setPicture(tk::resourcePicture("payline1"));
+    QVERIFY(im->cellColumn().isEmpty());
+    QCOMPARE(im->size(), QSize(61, 41));
 }
 
 void TestToolkit::unitsAndWindowScale()

@@ -30,7 +30,6 @@
 #include <cstring>
 #include <malloc.h>
 #include <map>
-#include <memory>
 #include <random>
 #include <unistd.h>
 
@@ -187,12 +186,33 @@ void seedRecord(platform::SettingsStore& s)
 
 // ---- game time ----
 
+// Keeps the window's timers from ticking in wall time as well: their ticks
+// come from the TimerDriver alone, so the session is the same at any speed.
+class NoWallTicks : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Timer)
+            return false;
+        auto* t = qobject_cast<QTimer*>(o);
+        return t && t->timerType() == Qt::PreciseTimer && t->thread() == thread();
+    }
+};
+
 // Ticks the window's timers in the order they fall due in game time. A
 // pause inside a tick moves game time on; ticks that fell due meanwhile are
 // not made up, as with the event loop.
 class TimerDriver {
 public:
-    TimerDriver(cabinet::dezeriv& w, GameClock& clock) : w(w), clock(clock) {}
+    TimerDriver(cabinet::dezeriv& w, GameClock& clock) : clock(clock)
+    {
+        // In a fixed order, so that ticks due at the same moment always run
+        // in the same order.
+        QStringList names = w.timers().keys();
+        names.sort();
+        for (const QString& n : names)
+            all.push_back(w.timers().value(n));
+    }
 
     void runFor(qint64 ms)
     {
@@ -206,7 +226,7 @@ public:
     {
         tk::Timer* next = nullptr;
         qint64 nextDue = limit;
-        for (tk::Timer* t : w.timers()) {
+        for (tk::Timer* t : all) {
             if (!t->isEnabled() || t->interval() <= 0) {
                 due.erase(t);
                 continue;
@@ -231,7 +251,7 @@ public:
     long ticks = 0;
 
 private:
-    cabinet::dezeriv& w;
+    std::vector<tk::Timer*> all;
     GameClock& clock;
     std::map<tk::Timer*, qint64> due;
 };
@@ -279,20 +299,21 @@ int runGameTime(int spins, int every, bool realSound)
     SeededRandom choice(7);
     GameClock clock;
     CountingSound counting;
-    std::unique_ptr<platform::RealSound> real;
-    if (realSound)
-        real = std::make_unique<platform::RealSound>();
+    // The program's own player, wound down as the program winds it down.
+    auto* real = realSound ? static_cast<platform::RealSound*>(platform::realServices().sound) : nullptr;
     PlainSettings settings;
     platform::TestServices doubles;   // display and links only
     platform::Services services = doubles.services();
     services.random = &random;
     services.clock = &clock;
-    services.sound = real ? static_cast<platform::SoundPlayer*>(real.get()) : &counting;
+    services.sound = real ? static_cast<platform::SoundPlayer*>(real) : &counting;
     services.settings = &settings;
     seedRecord(settings);
     tk::setMessageBoxHandler([](const tk::MessageBoxRequest&) { return int(tk::vbOK); });
 
     Tally tally;
+    NoWallTicks noWallTicks;
+    qApp->installEventFilter(&noWallTicks);
     cabinet::dezeriv w(services);
     w.load();
     tk::doevents();

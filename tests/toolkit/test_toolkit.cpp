@@ -29,6 +29,7 @@ private slots:
     void releaseComesBackToThePressedImage_data();
     void releaseComesBackToThePressedImage();
     void pictureListsIndexFromOne();
+    void pictureListsReleaseTheirPictures();
     void unitsAndWindowScale();
     void autoSizeLabelGrowsWithText();
     void pauseSleepsThroughTheClock();
@@ -295,6 +296,23 @@ void TestToolkit::pictureListsIndexFromOne()
     QCOMPARE(list.count(), 3);
     QVERIFY(list.picture(0).isNull());
     QVERIFY(list.picture(4).isNull());
+}
+
+void TestToolkit::pictureListsReleaseTheirPictures()
+{
+    Q_INIT_RESOURCE(slotassets);
+    tk::ImageList list("ImageList2", 6);
+    const QPixmap first = list(3);
+    QVERIFY(!first.isNull());
+    QCOMPARE(list(3).cacheKey(), first.cacheKey());   // decoded once, then held
+
+    list.release();
+    QCOMPARE(list.count(), 6);
+    const QPixmap again = list(3);
+    QVERIFY(again.cacheKey() != first.cacheKey());   // decoded anew
+    QCOMPARE(again.toImage(), first.toImage());
+    QVERIFY(!first.isNull());                         // the copy handed out stays
+    QVERIFY(list(7).isNull());
 }
 
 void TestToolkit::unitsAndWindowScale()

@@ -256,16 +256,17 @@ private:
     std::map<tk::Timer*, qint64> due;
 };
 
-// A gamble, as a player starts one: autoplay off, manual spins until one
-// wins, then colour bets until one is lost or three are won, and the stake
-// taken. Autoplay goes on again afterwards.
+// A gamble, as a player starts one: autoplay off, manual spins at a bet
+// chosen now (autoplay keeps it afterwards) until one wins, then colour bets
+// until one is lost or three are won, and the stake taken. Autoplay goes on
+// again afterwards.
 void gamble(cabinet::dezeriv& w, Tally& tally, SeededRandom& choice, TimerDriver& timers)
 {
     autoplayOff(w);
+    const int k = choice.pick(6);
     for (int tries = 0; tries < 40; ++tries) {
-        if (w.bank < w.linesplayed * w.coinsperline)
+        if (w.bank < w.linesplayed * reels::betsizetable[k - 1])
             return;
-        const int k = reels::betSizeIndex(w.coinsperline);
         w.pplay_MouseDown(k, 1, 0, 0, 0);
         w.pplay_MouseUp(k, 1, 0, 0, 0);
         timers.runFor(1600);

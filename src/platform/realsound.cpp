@@ -29,36 +29,39 @@ constexpr quint16 PcmFormatTag = 1;
 
 // Hands the samples to the output, from the start again after the end while
 // looping. A one-shot source reports its end, which puts the sink to idle.
+// The samples are read in place from the wave image, which the source shares
+// rather than copies.
 class SampleSource : public QIODevice {
 public:
-    SampleSource(QByteArray samples, bool loop, QObject* parent)
-        : QIODevice(parent), samples(std::move(samples)), loop(loop)
+    SampleSource(QByteArray image, SampleSpan span, bool loop, QObject* parent)
+        : QIODevice(parent), image(std::move(image)), begin(span.offset), end(span.offset + span.length),
+          loop(loop), position(begin)
     {
     }
 
     bool isSequential() const override { return true; }
-    bool atEnd() const override { return !loop && position >= samples.size(); }
+    bool atEnd() const override { return !loop && position >= end; }
     qint64 bytesAvailable() const override
     {
         if (loop)
-            return samples.size() + QIODevice::bytesAvailable();
-        return samples.size() - position + QIODevice::bytesAvailable();
+            return end - begin + QIODevice::bytesAvailable();
+        return end - position + QIODevice::bytesAvailable();
     }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
-        if (samples.isEmpty())
+        if (end <= begin)
             return 0;
         qint64 done = 0;
         while (done < maxSize) {
-            if (position >= samples.size()) {
+            if (position >= end) {
                 if (!loop)
                     break;
-                position = 0;
+                position = begin;
             }
-            const qint64 part = std::min<qint64>(maxSize - done, samples.size() - position);
-            std::memcpy(data + done, samples.constData() + position, size_t(part));
+            const qint64 part = std::min<qint64>(maxSize - done, end - position);
+            std::memcpy(data + done, image.constData() + position, size_t(part));
             position += part;
             done += part;
         }
@@ -67,14 +70,25 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    QByteArray samples;
-    bool loop;
-    qint64 position = 0;
+    const QByteArray image;
+    const qint64 begin;
+    const qint64 end;
+    const bool loop;
+    qint64 position;
 };
 
 } // namespace
 
 std::optional<WaveData> parseWave(const QByteArray& image)
+{
+    SampleSpan span;
+    std::optional<WaveData> wave = parseWaveFormat(image, &span);
+    if (wave)
+        wave->samples = image.mid(span.offset, span.length);
+    return wave;
+}
+
+std::optional<WaveData> parseWaveFormat(const QByteArray& image, SampleSpan* span)
 {
     const qint64 size = image.size();
     if (size < 12)
@@ -122,7 +136,8 @@ std::optional<WaveData> parseWave(const QByteArray& image)
     if (wave.sampleRate < 1000 || wave.sampleRate > 192000)
         return std::nullopt;
     const qint64 frame = qint64(wave.channels) * (wave.bitsPerSample / 8);
-    wave.samples = image.mid(dataStart, dataLength - dataLength % frame);
+    if (span)
+        *span = SampleSpan{dataStart, dataLength - dataLength % frame};
     return wave;
 }
 
@@ -149,14 +164,14 @@ public:
     explicit SoundChannel(RealSound::Status* status) : status(status) {}
     ~SoundChannel() override { close(); }
 
-    void start(const QAudioDevice& device, const QAudioFormat& format, const QByteArray& samples,
-               bool loop, const QString& name)
+    void start(const QAudioDevice& device, const QAudioFormat& format, const QByteArray& image,
+               SampleSpan span, bool loop, const QString& name)
     {
         halt();
-        if (closed || device.isNull() || samples.isEmpty())
+        if (closed || device.isNull() || span.length <= 0)
             return;
         auto* output = new QAudioSink(device, format);
-        auto* source = new SampleSource(samples, loop, output);
+        auto* source = new SampleSource(image, span, loop, output);
         source->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         sink = output;
         const quint64 id = ++generation;
@@ -242,21 +257,26 @@ void RealSound::play(const SoundImage& sound, int flags)
 {
     if (!channel)
         return;
-    const std::optional<WaveData> wave = parseWave(sound.data);
+    // The image itself goes to the channel (shared, not copied), with where
+    // its samples lie in it.
+    SampleSpan span;
+    const std::optional<WaveData> wave = parseWaveFormat(sound.data, &span);
     QAudioDevice device;
     QAudioFormat format;
-    QByteArray samples;
-    if (wave && !wave->samples.isEmpty()) {
+    QByteArray image;
+    if (wave && span.length > 0) {
         device = QMediaDevices::defaultAudioOutput();
         format = audioFormatOf(*wave);
-        samples = wave->samples;
+        image = sound.data;
+    } else {
+        span = SampleSpan{};
     }
     const bool loop = (flags & 8) != 0;
     SoundChannel* target = channel;
     QMetaObject::invokeMethod(
         target,
-        [target, device, format, samples, loop, name = sound.name] {
-            target->start(device, format, samples, loop, name);
+        [target, device, format, image, span, loop, name = sound.name] {
+            target->start(device, format, image, span, loop, name);
         },
         Qt::QueuedConnection);
 }

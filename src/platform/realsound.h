@@ -25,6 +25,16 @@ struct WaveData {
 // empty, is no RIFF WAVE, holds another encoding, or is cut short.
 std::optional<WaveData> parseWave(const QByteArray& image);
 
+// Where the whole frames of a wave image's data chunk lie in the image.
+struct SampleSpan {
+    qint64 offset = 0;
+    qint64 length = 0;
+};
+
+// As parseWave, but leaves the samples in the image: the result's samples
+// stay empty and *span (when given) tells where they are.
+std::optional<WaveData> parseWaveFormat(const QByteArray& image, SampleSpan* span);
+
 // The audio format that plays the wave's samples.
 QAudioFormat audioFormatOf(const WaveData& wave);
 

@@ -43,6 +43,14 @@ void spinreset(dezeriv& w)
         }
         w.wildcell[n] = 0;
     }
+    // The frames of the occasional animations (scatters, logo and bells,
+    // prize banners, the gamble's cards) are decoded again when next shown,
+    // so that over a long session memory holds only the pictures shown
+    // at every spin rather than every picture ever shown.
+    w.ImageList1.release();
+    w.morphing.release();
+    w.jackpotwin.release();
+    w.imagelistcards.release();
 
     for (w.currentline = 1; w.currentline <= reels::kLines; ++w.currentline) {
         for (auto& tally : w.linetally)

@@ -2,6 +2,7 @@
 #include "platform/services.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -153,10 +154,18 @@ QPixmap ImageList::picture(int index) const
     if (index < 1 || index > count())
         return QPixmap();
     if (!decoded_[index - 1]) {
-        pictures_[index - 1] = QPixmap(QStringLiteral(":/list/%1/%2.png").arg(name_).arg(index));
+        // Decoded through QImage: QPixmap's own file loading would also keep
+        // the picture in the pixmap cache after the list has let it go.
+        pictures_[index - 1] = QPixmap::fromImage(QImage(QStringLiteral(":/list/%1/%2.png").arg(name_).arg(index)));
         decoded_[index - 1] = true;
     }
     return pictures_[index - 1];
+}
+
+void ImageList::release()
+{
+    std::fill(pictures_.begin(), pictures_.end(), QPixmap());
+    std::fill(decoded_.begin(), decoded_.end(), false);
 }
 
 static QString picturePath(const QString& name)

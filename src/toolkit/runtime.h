@@ -73,7 +73,9 @@ void setMessageBoxHandler(std::function<int(const MessageBoxRequest&)> handler);
 
 // A picture list indexed from 1, from the resources
 // ":/list/<name>/<index>.png". A picture is decoded when it is first used, so
-// start-up does not pay for animation frames that may never show.
+// start-up does not pay for animation frames that may never show, and kept
+// until release(): the list alone holds it (not the application-wide pixmap
+// cache), so a released list frees its memory.
 class ImageList {
 public:
     ImageList() = default;
@@ -83,6 +85,9 @@ public:
     // The picture at index 1..count; a null picture for any other index.
     QPixmap picture(int index) const;
     QPixmap operator()(int index) const { return picture(index); }
+    // Drops the decoded pictures; each is decoded again when next used.
+    // Pictures already handed out stay as they are.
+    void release();
 
 private:
     QString name_;

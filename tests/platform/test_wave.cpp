@@ -70,6 +70,21 @@ private slots:
         QCOMPARE(wave->samples, samples);
     }
 
+    // The player reads the samples in place: the span names the same bytes.
+    void samplesLieInTheImage_data() { validImages_data(); }
+    void samplesLieInTheImage()
+    {
+        QFETCH(QByteArray, image);
+        QFETCH(int, rate);
+        QFETCH(QByteArray, samples);
+        platform::SampleSpan span;
+        const auto wave = platform::parseWaveFormat(image, &span);
+        QVERIFY(wave.has_value());
+        QCOMPARE(wave->sampleRate, rate);
+        QVERIFY(wave->samples.isEmpty());
+        QCOMPARE(image.mid(span.offset, span.length), samples);
+    }
+
     void formats_data()
     {
         QTest::addColumn<int>("bits");
@@ -140,6 +155,12 @@ private slots:
     {
         QFETCH(QByteArray, image);
         QVERIFY(!parseWave(image).has_value());
+    }
+    void refusedInPlaceToo_data() { refusedImages_data(); }
+    void refusedInPlaceToo()
+    {
+        QFETCH(QByteArray, image);
+        QVERIFY(!platform::parseWaveFormat(image, nullptr).has_value());
     }
 
     void emptyDataChunkHasNoSamples()

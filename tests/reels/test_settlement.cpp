@@ -128,6 +128,8 @@ private slots:
     void linePaysAreCredited_data();
     void linePaysAreCredited();
     void resetClearsThePreviousSpin();
+    void resetReleasesTheOccasionalPictures_data();
+    void resetReleasesTheOccasionalPictures();
     void yieldsOfASpin_data();
     void yieldsOfASpin();
     void firstFlashTickAfterASpinRunsInPhaseZero_data();
@@ -323,6 +325,42 @@ void TestSettlement::resetClearsThePreviousSpin()
     QCOMPARE(int(w.lineloop), 26);
     QCOMPARE(int(w.currentline), 11);
     QCOMPARE(int(w.symbolframe), 0);
+}
+
+void TestSettlement::resetReleasesTheOccasionalPictures_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("released");
+    QTest::newRow("scatter frames") << "ImageList1" << true;
+    QTest::newRow("logo and bells") << "morphing" << true;
+    QTest::newRow("prize banners") << "jackpotwin" << true;
+    QTest::newRow("cards") << "imagelistcards" << true;
+    QTest::newRow("wild frames") << "ImageList2" << false;
+    QTest::newRow("line tabs") << "linepics" << false;
+}
+
+void TestSettlement::resetReleasesTheOccasionalPictures()
+{
+    QFETCH(QString, list);
+    QFETCH(bool, released);
+    testsupport::Machine m;
+    auto& w = startMachine(m, 10, 1);
+    const QHash<QString, tk::ImageList*> lists{{"ImageList1", &w.ImageList1}, {"morphing", &w.morphing},
+                                               {"jackpotwin", &w.jackpotwin},
+                                               {"imagelistcards", &w.imagelistcards},
+                                               {"ImageList2", &w.ImageList2}, {"linepics", &w.linepics}};
+    tk::ImageList& pictures = *lists.value(list);
+    const QPixmap before = pictures(2);
+    QVERIFY(!before.isNull());
+
+    pushDraw(m, loser);
+    w.drawreel1();
+
+    // A released list decodes the same picture again; a kept one hands out
+    // the picture it holds.
+    const QPixmap after = pictures(2);
+    QCOMPARE(after.cacheKey() != before.cacheKey(), released);
+    QVERIFY(samePicture(after, before));
 }
 
 void TestSettlement::yieldsOfASpin_data()

@@ -33,6 +33,7 @@ private slots:
     void resourcePictureSizesAndShowsItsControl_data();
     void resourcePictureSizesAndShowsItsControl();
     void cellColumnShowsItsCellsStacked();
+    void pictureListsReleaseTheirPictures();
     void unitsAndWindowScale();
     void autoSizeLabelGrowsWithText();
     void pauseSleepsThroughTheClock();
@@ -381,6 +382,23 @@ void TestToolkit::cellColumnShowsItsCellsStacked()
     im->setPicture(tk::resourcePicture("payline1"));
     QVERIFY(im->cellColumn().isEmpty());
     QCOMPARE(im->size(), QSize(61, 41));
+}
+
+void TestToolkit::pictureListsReleaseTheirPictures()
+{
+    Q_INIT_RESOURCE(slotassets);
+    tk::ImageList list("ImageList2", 6);
+    const QPixmap first = list(3);
+    QVERIFY(!first.isNull());
+    QCOMPARE(list(3).cacheKey(), first.cacheKey());   // decoded once, then held
+
+    list.release();
+    QCOMPARE(list.count(), 6);
+    const QPixmap again = list(3);
+    QVERIFY(again.cacheKey() != first.cacheKey());   // decoded anew
+    QCOMPARE(again.toImage(), first.toImage());
+    QVERIFY(!first.isNull());                         // the copy handed out stays
+    QVERIFY(list(7).isNull());
 }
 
 void TestToolkit::unitsAndWindowScale()

@@ -1,0 +1,464 @@
+// Memory over a long session: autoplay on the real window for thousands of
+// spins with their whole presentation (line flash, wild and scatter
+// animations, win counter, free-spin series, jackpot wheels), a gamble now
+// and then, and credit inserted again whenever it runs out. Prints resident
+// memory and heap in use every few hundred spins. Prints figures only.
+//
+//   bench_soak [spins] [every] [--real-sound]
+//       Game time instead of wall time: the blocking pauses return at once
+//       and the window's timers are ticked in the order they fall due, so an
+//       hour of play takes seconds. With --real-sound every sound goes to
+//       the audio output (a null sink will do) instead of a counting double.
+//   bench_soak --real-clock minutes
+//       The program's own services and timers in real time (real sound
+//       included), sampled once a minute.
+#include "cabinet/dezeriv.h"
+#include "platform/doubles.h"
+#include "platform/realsound.h"
+#include "reels/tables.h"
+#include "toolkit/checked.h"
+#include "toolkit/controls.h"
+#include "toolkit/runtime.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <malloc.h>
+#include <map>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+// ---- memory ----
+
+double residentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+struct Heap {
+    double inUse = 0;    // allocated from the heap's arenas, MiB
+    double mapped = 0;   // allocated as separate mappings, MiB
+};
+
+Heap heapMiB()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return Heap{double(m.uordblks) / (1024.0 * 1024.0), double(m.hblkhd) / (1024.0 * 1024.0)};
+}
+
+// ---- services for a long run ----
+
+// A seeded generator: the same session every run, with real variety.
+class SeededRandom : public platform::RandomSource {
+public:
+    explicit SeededRandom(unsigned seed) : engine(seed) {}
+    int pick(int n) override
+    {
+        if (n < 1)
+            return 1;
+        return std::uniform_int_distribution<int>(1, n)(engine);
+    }
+
+private:
+    std::mt19937 engine;
+};
+
+// Game time: a pause moves the clock on at once.
+class GameClock : public platform::Clock {
+public:
+    void sleep(int ms) override
+    {
+        if (ms > 0)
+            now += ms;
+    }
+    qint64 now = 0;
+};
+
+// Counts what it is asked to play; keeps no list (the run is long).
+class CountingSound : public platform::SoundPlayer {
+public:
+    void play(const platform::SoundImage&, int) override { ++plays; }
+    void stop() override {}
+    long plays = 0;
+};
+
+// Values only, no log of the reads and writes.
+class PlainSettings : public platform::SettingsStore {
+public:
+    QString read(const QString& app, const QString& section, const QString& key) override
+    {
+        return values.value(app + "/" + section + "/" + key);
+    }
+    bool write(const QString& app, const QString& section, const QString& key, const QString& value) override
+    {
+        values[app + "/" + section + "/" + key] = value;
+        return true;
+    }
+    QMap<QString, QString> values;
+};
+
+// ---- what the session did ----
+
+struct Tally {
+    long spins = 0, wins = 0, series = 0, wheels = 0, gambles = 0, refills = 0;
+};
+
+// Counts every spin the play buttons start, and its outcome.
+void countSpins(cabinet::dezeriv& w, Tally& tally)
+{
+    for (int k = 1; k <= 6; ++k) {
+        tk::CommandButton* b = w.play(k);
+        std::function<void()> spin = b->onClick;
+        b->onClick = [&w, &tally, spin] {
+            if (w.spinning) {
+                spin();
+                return;
+            }
+            const bool inSeries = w.freespinmode == tk::True;
+            const bool wheel = w.tmrbell->isEnabled();
+            spin();
+            if (!w.pannomoney->isHidden())
+                return;   // refused: not enough credit
+            ++tally.spins;
+            if (w.lastwin > 0)
+                ++tally.wins;
+            if (!inSeries && w.freespinmode == tk::True)
+                ++tally.series;
+            if (!wheel && w.tmrbell->isEnabled())
+                ++tally.wheels;
+        };
+    }
+}
+
+bool wheelRunning(const cabinet::dezeriv& w)
+{
+    return w.tmrbell->isEnabled() || w.tmrdecidejackpot->isEnabled() || w.tmrshowjackpot->isEnabled();
+}
+
+// Credit for at least one more autoplay spin: notes, or coins now and then.
+void insertCredit(cabinet::dezeriv& w, Tally& tally, const std::function<void(int)>& runFor)
+{
+    ++tally.refills;
+    if (tally.refills % 3 == 0) {
+        w.coinsin_MouseDown(1, 0, 0, 0);
+        w.coinsin_MouseUp(1, 0, 0, 0);
+        runFor(3500);   // the coin run counts in, 30 ticks
+    } else {
+        w.notes_MouseDown(1, 0, 0, 0);
+        w.notes_MouseUp(1, 0, 0, 0);
+    }
+}
+
+void autoplayOn(cabinet::dezeriv& w)
+{
+    w.autoplayon_MouseDown(1, 0, 0, 0);
+    w.autoplayon_MouseUp(1, 0, 0, 0);
+}
+
+void autoplayOff(cabinet::dezeriv& w)
+{
+    w.autoplayoff_MouseDown(1, 0, 0, 0);
+    w.autoplayoff_MouseUp(1, 0, 0, 0);
+}
+
+void seedRecord(platform::SettingsStore& s)
+{
+    const QString app = QStringLiteral("darirarura");
+    const QString p = QStringLiteral("player1");
+    s.write(app, p, QStringLiteral("bank"), QStringLiteral("5000"));
+    s.write(app, p, QStringLiteral("soundonoff"), QStringLiteral("-1"));
+    s.write(app, p, QStringLiteral("machinepay"), QStringLiteral("4"));
+    s.write(app, p, QStringLiteral("winroll"), QStringLiteral("1"));
+    s.write(app, p, QStringLiteral("reelspeed"), QStringLiteral("1"));
+    s.write(app, QStringLiteral("notice"), QStringLiteral("autoplay"), QStringLiteral("-1"));
+}
+
+// ---- game time ----
+
+// Keeps the window's timers from ticking in wall time as well: their ticks
+// come from the TimerDriver alone, so the session is the same at any speed.
+class NoWallTicks : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Timer)
+            return false;
+        auto* t = qobject_cast<QTimer*>(o);
+        return t && t->timerType() == Qt::PreciseTimer && t->thread() == thread();
+    }
+};
+
+// Ticks the window's timers in the order they fall due in game time. A
+// pause inside a tick moves game time on; ticks that fell due meanwhile are
+// not made up, as with the event loop.
+class TimerDriver {
+public:
+    TimerDriver(cabinet::dezeriv& w, GameClock& clock) : clock(clock)
+    {
+        // In a fixed order, so that ticks due at the same moment always run
+        // in the same order.
+        QStringList names = w.timers().keys();
+        names.sort();
+        for (const QString& n : names)
+            all.push_back(w.timers().value(n));
+    }
+
+    void runFor(qint64 ms)
+    {
+        const qint64 end = clock.now + ms;
+        while (clock.now < end)
+            step(end);
+    }
+
+    // Runs the next tick due, or moves game time to `limit`.
+    void step(qint64 limit)
+    {
+        tk::Timer* next = nullptr;
+        qint64 nextDue = limit;
+        for (tk::Timer* t : all) {
+            if (!t->isEnabled() || t->interval() <= 0) {
+                due.erase(t);
+                continue;
+            }
+            auto it = due.find(t);
+            if (it == due.end())
+                it = due.emplace(t, clock.now + t->interval()).first;
+            if (it->second < nextDue || (it->second == nextDue && !next)) {
+                nextDue = it->second;
+                next = t;
+            }
+        }
+        if (nextDue > clock.now)
+            clock.now = nextDue;
+        if (!next)
+            return;
+        next->tick();
+        due[next] = clock.now + next->interval();
+        ++ticks;
+    }
+
+    long ticks = 0;
+
+private:
+    std::vector<tk::Timer*> all;
+    GameClock& clock;
+    std::map<tk::Timer*, qint64> due;
+};
+
+// A gamble, as a player starts one: autoplay off, manual spins at a bet
+// chosen now (autoplay keeps it afterwards) until one wins, then colour bets
+// until one is lost or three are won, and the stake taken. Autoplay goes on
+// again afterwards.
+void gamble(cabinet::dezeriv& w, Tally& tally, SeededRandom& choice, TimerDriver& timers)
+{
+    autoplayOff(w);
+    const int k = choice.pick(6);
+    for (int tries = 0; tries < 40; ++tries) {
+        if (w.bank < w.linesplayed * reels::betsizetable[k - 1])
+            return;
+        w.pplay_MouseDown(k, 1, 0, 0, 0);
+        w.pplay_MouseUp(k, 1, 0, 0, 0);
+        timers.runFor(1600);
+        while (wheelRunning(w) || w.freespinmode == tk::True || w.freespinsawarded > 0) {
+            timers.runFor(1000);
+            if (w.freespinsawarded > 0 && w.freespinmode != tk::True && w.takewin->isVisible())
+                w.takewin->setValue(1);
+        }
+        if (w.doublebutton->isEnabled())
+            break;
+    }
+    if (!w.doublebutton->isEnabled())
+        return;
+    ++tally.gambles;
+    w.doublebutton_MouseDown(1, 0, 0, 0);
+    w.doublebutton_MouseUp(1, 0, 0, 0);
+    for (int bet = 0; bet < 3 && !w.pandouble->isHidden(); ++bet) {
+        if (choice.pick(2) == 1)
+            w.betred_Click();
+        else
+            w.betblack_Click();
+    }
+    if (!w.pandouble->isHidden())
+        w.cancelbet_Click();
+    timers.runFor(500);
+}
+
+int runGameTime(int spins, int every, bool realSound)
+{
+    SeededRandom random(20240601);
+    SeededRandom choice(7);
+    GameClock clock;
+    CountingSound counting;
+    // The program's own player, wound down as the program winds it down.
+    auto* real = realSound ? static_cast<platform::RealSound*>(platform::realServices().sound) : nullptr;
+    PlainSettings settings;
+    platform::TestServices doubles;   // display and links only
+    platform::Services services = doubles.services();
+    services.random = &random;
+    services.clock = &clock;
+    services.sound = real ? static_cast<platform::SoundPlayer*>(real) : &counting;
+    services.settings = &settings;
+    seedRecord(settings);
+    tk::setMessageBoxHandler([](const tk::MessageBoxRequest&) { return int(tk::vbOK); });
+
+    Tally tally;
+    NoWallTicks noWallTicks;
+    qApp->installEventFilter(&noWallTicks);
+    cabinet::dezeriv w(services);
+    w.load();
+    tk::doevents();
+    countSpins(w, tally);
+    TimerDriver timers(w, clock);
+    auto runFor = [&timers](int ms) { timers.runFor(ms); };
+
+    std::printf("soak: %d spins in game time, sound %s\n", spins, realSound ? "to the audio output" : "counted");
+    std::printf("%7s %8s %8s %6s %6s %6s %6s %8s %9s %9s %9s\n", "spins", "game min", "wall s", "wins", "series",
+                "wheels", "gamble", "refills", "RSS MiB", "heap MiB", "mmap MiB");
+    QElapsedTimer wall;
+    wall.start();
+    auto sample = [&] {
+        // The sound thread carries out every request made so far first, so
+        // a queue of requests is not counted as growth.
+        if (real)
+            real->settle();
+        const Heap h = heapMiB();
+        std::printf("%7ld %8.1f %8.1f %6ld %6ld %6ld %6ld %8ld %9.2f %9.2f %9.2f\n", tally.spins,
+                    clock.now / 60000.0, wall.nsecsElapsed() / 1e9, tally.wins, tally.series, tally.wheels,
+                    tally.gambles, tally.refills, residentMiB(), h.inUse, h.mapped);
+        std::fflush(stdout);
+    };
+    sample();
+    long nextSample = every;
+    long nextGamble = 150;
+    autoplayOn(w);
+    while (tally.spins < spins) {
+        timers.step(clock.now + 1000);
+        // The sound thread keeps up with the requests, as it does in real
+        // time, rather than building a queue of them.
+        if (real)
+            real->settle();
+        if (w.autoplaymode == 0 && !w.spinning && !wheelRunning(w) && w.freespinmode != tk::True) {
+            if (w.freespinsawarded > 0 && w.takewin->isVisible())
+                w.takewin->setValue(1);
+            while (w.bank < w.linesplayed * w.coinsperline)
+                insertCredit(w, tally, runFor);
+            autoplayOn(w);
+        }
+        if (tally.spins >= nextGamble && !w.spinning && !wheelRunning(w) && w.freespinmode != tk::True
+            && w.freespinsawarded == 0) {
+            nextGamble += 150;
+            gamble(w, tally, choice, timers);
+            while (w.bank < w.linesplayed * w.coinsperline)
+                insertCredit(w, tally, runFor);
+            autoplayOn(w);
+        }
+        if (tally.spins >= nextSample) {
+            nextSample += every;
+            sample();
+        }
+    }
+    autoplayOff(w);
+    timers.runFor(10000);
+    sample();
+    if (!realSound)
+        std::printf("soak: %ld sounds played, %ld timer ticks\n", counting.plays, timers.ticks);
+    tk::setMessageBoxHandler(nullptr);
+    return 0;
+}
+
+int runRealClock(int minutes)
+{
+    Tally tally;
+    platform::Services services = platform::realServices();
+    seedRecord(*services.settings);
+    tk::setMessageBoxHandler([](const tk::MessageBoxRequest&) { return int(tk::vbOK); });
+    cabinet::dezeriv w(services);
+    QObject::connect(&w, &cabinet::dezeriv::ended, qApp, &QApplication::quit, Qt::QueuedConnection);
+    w.load();
+    countSpins(w, tally);
+
+    std::printf("soak: %d minutes in real time\n", minutes);
+    std::printf("%7s %7s %6s %6s %6s %8s %9s %9s %9s\n", "minute", "spins", "wins", "series", "wheels", "refills",
+                "RSS MiB", "heap MiB", "mmap MiB");
+    int minute = 0;
+    auto sample = [&] {
+        const Heap h = heapMiB();
+        std::printf("%7d %7ld %6ld %6ld %6ld %8ld %9.2f %9.2f %9.2f\n", minute, tally.spins, tally.wins,
+                    tally.series, tally.wheels, tally.refills, residentMiB(), h.inUse, h.mapped);
+        std::fflush(stdout);
+    };
+    QTimer perMinute;
+    QObject::connect(&perMinute, &QTimer::timeout, [&] {
+        ++minute;
+        sample();
+        if (minute >= minutes)
+            QApplication::quit();
+    });
+    // Credit again once autoplay has stopped for the lack of it.
+    QTimer refill;
+    QObject::connect(&refill, &QTimer::timeout, [&] {
+        if (w.autoplaymode != 0 || w.spinning || wheelRunning(w) || w.freespinmode == tk::True)
+            return;
+        if (w.freespinsawarded > 0 && w.takewin->isVisible())
+            w.takewin->setValue(1);
+        while (w.bank < w.linesplayed * w.coinsperline)
+            insertCredit(w, tally, [](int ms) {
+                QElapsedTimer t;
+                t.start();
+                while (t.elapsed() < ms)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            });
+        autoplayOn(w);
+    });
+    QTimer::singleShot(0, [&] {
+        sample();
+        perMinute.start(60000);
+        refill.start(1000);
+        autoplayOn(w);
+    });
+    const int rc = QApplication::exec();
+    tk::setMessageBoxHandler(nullptr);
+    return rc;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Never the player's own record: the settings live in a folder of their own.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Slots_dezeriv"));
+    tk::installFontSubstitutes();
+
+    int realMinutes = 0;
+    bool realSound = false;
+    QList<int> numbers;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--real-clock") == 0 && i + 1 < argc)
+            realMinutes = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--real-sound") == 0)
+            realSound = true;
+        else
+            numbers << std::atoi(argv[i]);
+    }
+    if (realMinutes > 0)
+        return runRealClock(realMinutes);
+    const int spins = numbers.value(0, 5000) > 0 ? numbers.value(0, 5000) : 5000;
+    const int every = numbers.value(1, 500) > 0 ? numbers.value(1, 500) : 500;
+    return runGameTime(spins, every, realSound);
+}

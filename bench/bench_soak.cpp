@@ -14,6 +14,7 @@
 //       included), sampled once a minute.
 #include "cabinet/dezeriv.h"
 #include "platform/doubles.h"
+#include "platform/endprocess.h"
 #include "platform/realsound.h"
 #include "reels/tables.h"
 #include "toolkit/checked.h"
@@ -432,9 +433,7 @@ int runRealClock(int minutes)
     return rc;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     // Never the player's own record: the settings live in a folder of their own.
     QTemporaryDir config;
@@ -461,4 +460,13 @@ int main(int argc, char** argv)
     const int spins = numbers.value(0, 5000) > 0 ? numbers.value(0, 5000) : 5000;
     const int every = numbers.value(1, 500) > 0 ? numbers.value(1, 500) : 500;
     return runGameTime(spins, every, realSound);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // With the real sound the media back end's own teardown may abort after
+    // a session of many sounds; the figures are printed by then.
+    platform::endprocess(run(argc, argv));
 }

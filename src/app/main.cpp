@@ -1,5 +1,6 @@
 // The slot machine: one cabinet window.
 #include "cabinet/program.h"
+#include "platform/endprocess.h"
 #include "platform/realsettings.h"
 #include "platform/storelock.h"
 #include "toolkit/controls.h"
@@ -9,11 +10,16 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Slots_dezeriv"));
-    tk::installFontSubstitutes();
-    // The lock sits beside the player records it guards.
-    const QString folder = platform::RealSettings().folderPath();
-    platform::StoreLock lock(folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("darirarura.lock")));
-    return cabinet::runprogram(lock, platform::realServices);
+    int code = 0;
+    {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("Slots_dezeriv"));
+        tk::installFontSubstitutes();
+        // The lock sits beside the player records it guards.
+        const QString folder = platform::RealSettings().folderPath();
+        platform::StoreLock lock(folder.isEmpty() ? QString()
+                                                  : QDir(folder).filePath(QStringLiteral("darirarura.lock")));
+        code = cabinet::runprogram(lock, platform::realServices);
+    }
+    platform::endprocess(code);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A Qt Test main that runs without a display when there is none, and keeps
 // every settings file of the test inside a temporary folder.
+#include "platform/endprocess.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -25,15 +27,21 @@ inline void prepareEnvironment(QTemporaryDir& home)
 }
 } // namespace testsupport
 
+// The test's objects and the application object are destroyed before the
+// process ends; the process then ends as the game does (platform/endprocess.h).
 #define SLOTS_TEST_MAIN(TestObject)                                  \
     int main(int argc, char** argv)                                  \
     {                                                                \
-        QTemporaryDir home;                                          \
-        testsupport::prepareEnvironment(home);                       \
-        QApplication app(argc, argv);                                \
-        QStandardPaths::setTestModeEnabled(true);                    \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                     \
-        TestObject tc;                                               \
-        QTEST_SET_MAIN_SOURCE_PATH                                   \
-        return QTest::qExec(&tc, argc, argv);                        \
+        int code = 0;                                                \
+        {                                                            \
+            QTemporaryDir home;                                      \
+            testsupport::prepareEnvironment(home);                   \
+            QApplication app(argc, argv);                            \
+            QStandardPaths::setTestModeEnabled(true);                \
+            app.setAttribute(Qt::AA_Use96Dpi, true);                 \
+            TestObject tc;                                           \
+            QTEST_SET_MAIN_SOURCE_PATH                               \
+            code = QTest::qExec(&tc, argc, argv);                    \
+        }                                                            \
+        platform::endprocess(code);                                  \
     }

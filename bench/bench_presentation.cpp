@@ -247,6 +247,35 @@ void measureTicks(const Draw& draw, int ticks, Shots* shots)
     }
 }
 
+// For the pictures only: the same window through the payline viewer (every
+// tab's line drawn in turn, then back to the game) and the gamble panel.
+void takeOtherShots(const Draw& draw, Shots& shots)
+{
+    platform::TestServices doubles;
+    auto w = startWindow(doubles, doubles.services());
+    doubles.random.push(draw.picks);
+    w->play(1)->setValue(1);
+    for (tk::Timer* t : w->timers())
+        t->setEnabled(false);
+    w->tmrshowbuttons->tick();
+    settle();
+    auto shot = [&](const QString& name) {
+        settle();
+        shots.take(*w, name);
+    };
+    w->viewpaylines_Click();
+    shot("viewer-open");
+    for (int tab = 1; tab <= 26; ++tab) {
+        w->lin_MouseMove(tab, 0, 0, 0, 0);
+        shot(QStringLiteral("viewer-tab-%1").arg(tab, 2, 10, QChar('0')));
+    }
+    w->Btnreturn2game_Click();
+    shot("viewer-back");
+    w->doublebutton_MouseDown(1, 0, 0, 0);
+    w->doublebutton_MouseUp(1, 0, 0, 0);
+    shot("gamble-open");
+}
+
 // The process's CPU share over some seconds of the real event loop with real
 // pauses: after a won spin (its presentation running) or at rest.
 void measureRun(const Draw* draw, int seconds)
@@ -340,6 +369,8 @@ int main(int argc, char** argv)
     }
     for (const Draw& d : kDraws)
         measureTicks(d, ticks, shots.get());
+    if (shots)
+        takeOtherShots(kDraws[0], *shots);
 
     if (seconds > 0 && !shots) {
         std::printf("\nreal event loop and pauses, %d s each\n", seconds);

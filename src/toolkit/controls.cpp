@@ -333,19 +333,35 @@ QRegion Line::area() const
 
 QRegion Line::strokeArea() const
 {
-    // The stroke, widened by two pixels on every side for the smoothed edge,
-    // covered by the bounding boxes of short pieces along it: a staircase
-    // that follows a slanted segment closely with few rectangles.
+    // Rows of pixels, a band at a time, each band as wide as the stroke
+    // (widened by two pixels for the smoothed edge) reaches within it: a
+    // staircase that follows a slanted segment with few rectangles, which
+    // never overlap, so they make the region directly.
     const QLineF l = pixelLine();
     const double margin = width_ / 2.0 + 2.0;
-    const double slant = std::min(std::abs(l.dx()), std::abs(l.dy()));
-    const int pieces = std::max(1, static_cast<int>(std::ceil(slant / margin)));
-    QRegion r;
-    for (int i = 0; i < pieces; ++i) {
-        const QPointF a = l.pointAt(double(i) / pieces);
-        const QPointF b = l.pointAt(double(i + 1) / pieces);
-        r += QRectF(a, b).normalized().adjusted(-margin, -margin, margin, margin).toAlignedRect();
+    const int top = static_cast<int>(std::floor(std::min(l.y1(), l.y2()) - margin));
+    const int bottom = static_cast<int>(std::ceil(std::max(l.y1(), l.y2()) + margin));
+    const int band = std::max(1, static_cast<int>(std::ceil(2 * margin)));
+    std::vector<QRect> rows;
+    for (int y = top; y < bottom; y += band) {
+        const int height = std::min(band, bottom - y);
+        // The part of the segment whose points lie within reach of the band.
+        double t0 = 0, t1 = 1;
+        if (l.dy() != 0) {
+            const double ta = (y - margin - l.y1()) / l.dy();
+            const double tb = (y + height + margin - l.y1()) / l.dy();
+            t0 = std::max(0.0, std::min(ta, tb));
+            t1 = std::min(1.0, std::max(ta, tb));
+            if (t0 > t1)
+                continue;
+        }
+        const double xa = l.pointAt(t0).x(), xb = l.pointAt(t1).x();
+        const int left = static_cast<int>(std::floor(std::min(xa, xb) - margin));
+        const int right = static_cast<int>(std::ceil(std::max(xa, xb) + margin));
+        rows.emplace_back(left, y, right - left, height);
     }
+    QRegion r;
+    r.setRects(rows.data(), static_cast<int>(rows.size()));
     return r;
 }
 

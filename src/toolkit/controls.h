@@ -4,14 +4,18 @@
 // control by twips never drifts by rounding.
 #include <QColor>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
+#include <list>
 #include <vector>
 
 namespace tk {
@@ -80,6 +84,8 @@ public:
     const QPixmap& pixmap() const;
     QSize size() const;
     bool isNull() const { return name_.isEmpty() && pixmap_.isNull(); }
+    // Whether it shows this very pixmap already (decoded, not by name).
+    bool holds(const QPixmap& p) const { return name_.isEmpty() && pixmap_.cacheKey() == p.cacheKey(); }
 
 private:
     mutable QPixmap pixmap_;
@@ -114,11 +120,14 @@ public:
     double scaleY() const { return scaleY_; }
     void addLine(Line* line);
     const std::vector<Line*>& lines() const { return lines_; }
+    // Repaints an area of what is drawn on the surface itself (background,
+    // picture, lines), leaving out what its opaque child windows cover.
+    void updateBeneathChildren(const QRegion& area);
     // Handlers of the surface's own mouse events (pixels of the surface).
     std::function<void(int button, int shift, int x, int y)> onMouseMove;
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
@@ -129,6 +138,18 @@ private:
     Border border_ = NoBorder;
     double scaleX_ = 1.0, scaleY_ = 1.0;
     std::vector<Line*> lines_;
+    // Lines as drawn, most recently shown first (see drawLine).
+    struct LinePicture {
+        QLineF line;
+        QRgb colour;
+        int width;
+        QPoint at;
+        QImage image;
+    };
+    void paintArea(QPainter& p, const QRect& area);
+    void drawLine(QPainter& p, const Line& l);
+    std::list<LinePicture> linePictures_;
+    qsizetype linePictureBytes_ = 0;
 };
 
 // A picture box: a surface that holds child controls and clips them. It is a
@@ -156,8 +177,17 @@ public:
     bool isVisible() const { return visible_; }
     Surface* container() const { return container_; }
     void paint(QPainter& p) const;
+    // The segment in the container's pixels; the pixels its drawing may
+    // touch, and their bounds.
+    QLineF pixelLine() const;
+    QRegion area() const;
+    QRect bounds() const;
 
 private:
+    QRegion strokeArea() const;
+    mutable QLineF areaLine_;
+    mutable int areaWidth_ = -1;
+    mutable QRegion area_;
     Surface* container_;
     QColor color_ = Qt::black;
     int width_ = 1;

@@ -7,9 +7,13 @@
 #include "toolkit/runtime.h"
 #include "toolkit/units.h"
 
+#include <QImage>
+#include <QLinearGradient>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QWindow>
 #include <QThread>
@@ -39,7 +43,85 @@ private slots:
     void pauseSleepsThroughTheClock();
     void closeRequestCanCancel();
     void messageBoxBreaksLinesAtCarriageReturns();
+    void lineChangeRepaintsOnlyWhatItCovers_data();
+    void lineChangeRepaintsOnlyWhatItCovers();
+    void drawnLinesMatchTheirDirectDrawing_data();
+    void drawnLinesMatchTheirDirectDrawing();
+    void opaqueSurfaceRepaintsWithoutWhatLiesBeneath_data();
+    void opaqueSurfaceRepaintsWithoutWhatLiesBeneath();
+    void samePictureAgainRepaintsNothing();
 };
+
+namespace {
+
+// Records the paint events of one window's widgets: the region each widget
+// painted, in its own coordinates.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~PaintRecorder() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == window_)
+            painted[static_cast<QWidget*>(o)] += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+    QHash<QWidget*, QRegion> painted;
+
+private:
+    QWidget* window_;
+};
+
+// A picture with something in every pixel, for a surface's background.
+QPixmap gradientPicture(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, QColor(200, 40, 40));
+    g.setColorAt(0.5, QColor(20, 20, 120));
+    g.setColorAt(1, QColor(240, 220, 30));
+    p.fillRect(image.rect(), g);
+    return QPixmap::fromImage(image);
+}
+
+// Shows a window and waits until everything it asked for has been painted.
+bool showAndSettle(QWidget& window)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        tk::flushPaints();
+    }
+    return true;
+}
+
+// The window as it stands on the screen equals the window drawn afresh.
+bool screenShowsWhatIsDrawn(QWidget& window)
+{
+    QScreen* screen = window.screen();
+    if (!screen)
+        return false;
+    const QImage onScreen = screen->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return !onScreen.isNull() && onScreen == drawn;
+}
+
+// The pixels a segment of a surface at the default scale (twips) may touch
+// when drawn: its end points' box, widened by half the pen and the smoothed
+// edge.
+QRect strokeBox(const tk::Line& l)
+{
+    const int margin = (l.borderWidth() + 1) / 2 + 2;
+    return QRectF(QPointF(l.X1, l.Y1) / tk::kTwipsPerPixel, QPointF(l.X2, l.Y2) / tk::kTwipsPerPixel)
+        .normalized()
+        .toAlignedRect()
+        .adjusted(-margin, -margin, margin, margin);
+}
+
+} // namespace
 
 void TestToolkit::pressByCodeRunsClickEvenHiddenAndDisabled()
 {
@@ -487,3 +569,184 @@ void TestToolkit::messageBoxBreaksLinesAtCarriageReturns()
 
 SLOTS_TEST_MAIN(TestToolkit)
 #include "test_toolkit.moc"
+
+// A segment drawn on a surface repaints, when it changes, only the pixels its
+// stroke covered and covers, less what an opaque child window hides; a change
+// to what it already is, or a change while it is hidden, repaints nothing.
+// The screen then shows exactly what a fresh drawing of the window shows.
+void TestToolkit::lineChangeRepaintsOnlyWhatItCovers_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("shownBefore");
+    QTest::addColumn<bool>("repaints");
+    QTest::newRow("shown") << "show" << false << true;
+    QTest::newRow("hidden") << "hide" << true << true;
+    QTest::newRow("moved") << "move" << true << true;
+    QTest::newRow("recoloured") << "colour" << true << true;
+    QTest::newRow("widened") << "widen" << true << true;
+    QTest::newRow("same points again") << "same" << true << false;
+    QTest::newRow("same colour again") << "samecolour" << true << false;
+    QTest::newRow("moved while hidden") << "move" << false << false;
+}
+
+void TestToolkit::lineChangeRepaintsOnlyWhatItCovers()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, shownBefore);
+    QFETCH(bool, repaints);
+    tk::Form form(6000, 4500);
+    tk::Surface* surface = form.client();
+    surface->setPicture(gradientPicture(QSize(400, 300)));
+    // An opaque child window the segment passes beneath, and a translucent
+    // image it passes beneath too.
+    auto* box = new tk::PictureBox(surface);
+    box->setGeometryTwips(1500, 1500, 1500, 1200);
+    box->setBackColor(QColor(0, 0, 0));
+    auto* image = new tk::Image(surface);
+    image->setGeometryTwips(4200, 3000, 600, 600);
+    auto* line = new tk::Line(surface);
+    line->setBorderWidth(10);
+    line->setBorderColor(QColor(255, 0, 255));
+    line->setPoints(300, 300, 5400, 3900);
+    line->setVisible(shownBefore);
+    QVERIFY(showAndSettle(form));
+
+    const QRect before = strokeBox(*line);
+    PaintRecorder recorder(&form);
+    if (change == "show")
+        line->setVisible(true);
+    else if (change == "hide")
+        line->setVisible(false);
+    else if (change == "move")
+        line->setPoints(300, 4200, 5700, 600);
+    else if (change == "colour")
+        line->setBorderColor(QColor(0, 255, 0));
+    else if (change == "widen")
+        line->setBorderWidth(14);
+    else if (change == "same")
+        line->setPoints(300, 300, 5400, 3900);
+    else if (change == "samecolour")
+        line->setBorderColor(QColor(255, 0, 255));
+    tk::flushPaints();
+
+    const QRegion onSurface = recorder.painted.value(surface);
+    if (!repaints) {
+        QVERIFY(recorder.painted.isEmpty());
+    } else {
+        QVERIFY(!onSurface.isEmpty());
+        // Only the stroke's pixels, before and after, and never the whole
+        // surface.
+        QVERIFY((onSurface - (QRegion(before) | strokeBox(*line))).isEmpty());
+        QVERIFY(onSurface != QRegion(surface->rect()));
+        // Nothing beneath the opaque window changed; nor did the window.
+        QVERIFY(!onSurface.intersects(box->geometry()));
+        QVERIFY(!recorder.painted.contains(box));
+        QVERIFY(!recorder.painted.contains(&form));
+        // The translucent image over the stroke is painted again over it.
+        QVERIFY(recorder.painted.contains(image));
+    }
+    QVERIFY(screenShowsWhatIsDrawn(form));
+}
+
+// Lines are kept as pictures once drawn; what the surface shows is exactly
+// what drawing each line over the background gives.
+void TestToolkit::drawnLinesMatchTheirDirectDrawing_data()
+{
+    QTest::addColumn<QList<double>>("points");   // x1 y1 x2 y2 per line, window units
+    QTest::addColumn<int>("width");
+    QTest::newRow("slanted") << QList<double>{1000, 700, 5800, 4100} << 10;
+    QTest::newRow("steep") << QList<double>{3001, 150, 3407, 4300} << 10;
+    QTest::newRow("level") << QList<double>{120, 2250, 6000, 2250} << 10;
+    QTest::newRow("joined segments") << QList<double>{450, 900, 2400, 2700, 2400, 2700, 4350, 900, 4350, 900, 5900, 2600}
+                                     << 10;
+    QTest::newRow("thin") << QList<double>{200, 4300, 5900, 333} << 1;
+    QTest::newRow("past the edges") << QList<double>{-300, -200, 6500, 4700} << 12;
+}
+
+void TestToolkit::drawnLinesMatchTheirDirectDrawing()
+{
+    QFETCH(QList<double>, points);
+    QFETCH(int, width);
+    tk::Form form(6150, 4515);
+    tk::Surface* surface = form.client();
+    const QPixmap background = gradientPicture(QSize(380, 280));
+    surface->setPicture(background);
+    // The main window's own scale: end points fall between pixels.
+    surface->setScale(tk::kWindowScaleX, tk::kWindowScaleY);
+    const QColor colours[] = {QColor(255, 128, 0), QColor(0, 200, 255), QColor(128, 0, 64)};
+    std::vector<tk::Line*> lines;
+    for (int i = 0; i + 3 < points.size(); i += 4) {
+        auto* line = new tk::Line(surface);
+        line->setBorderWidth(width);
+        line->setBorderColor(colours[(i / 4) % 3]);
+        line->setPoints(points[i], points[i + 1], points[i + 2], points[i + 3]);
+        lines.push_back(line);
+    }
+
+    // Drawn twice: once into the kept pictures, once from them.
+    for (int pass = 0; pass < 2; ++pass) {
+        const QImage shown = surface->grab().toImage();
+        QImage direct(shown.size(), shown.format());
+        direct.fill(Qt::white);
+        {
+            QPainter p(&direct);
+            p.drawPixmap(0, 0, background);
+            for (const tk::Line* line : lines)
+                line->paint(p);
+        }
+        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), direct.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+// A surface of an opaque colour fills all its pixels: repainting it paints
+// nothing beneath it. One of a transparent colour lets its container show
+// through, which is then painted too.
+void TestToolkit::opaqueSurfaceRepaintsWithoutWhatLiesBeneath_data()
+{
+    QTest::addColumn<QColor>("back");
+    QTest::addColumn<bool>("containerPainted");
+    QTest::newRow("opaque") << QColor(0, 0, 0) << false;
+    QTest::newRow("transparent") << QColor(Qt::transparent) << true;
+}
+
+void TestToolkit::opaqueSurfaceRepaintsWithoutWhatLiesBeneath()
+{
+    QFETCH(QColor, back);
+    QFETCH(bool, containerPainted);
+    tk::Form form(6000, 4500);
+    form.client()->setPicture(gradientPicture(QSize(400, 300)));
+    auto* box = new tk::PictureBox(form.client());
+    box->setGeometryTwips(1500, 1500, 1875, 1875);
+    if (back.alpha() < 255)
+        box->setAttribute(Qt::WA_TranslucentBackground);
+    box->setBackColor(back);
+    QVERIFY(showAndSettle(form));
+
+    PaintRecorder recorder(&form);
+    box->setPicture(gradientPicture(QSize(60, 60)));
+    tk::flushPaints();
+    QVERIFY(recorder.painted.contains(box));
+    QCOMPARE(recorder.painted.contains(form.client()), containerPainted);
+    QVERIFY(!recorder.painted.contains(&form));
+    QVERIFY(screenShowsWhatIsDrawn(form));
+}
+
+void TestToolkit::samePictureAgainRepaintsNothing()
+{
+    tk::Form form(6000, 4500);
+    auto* box = new tk::PictureBox(form.client());
+    box->setGeometryTwips(1500, 1500, 1875, 1875);
+    const QPixmap first = gradientPicture(QSize(60, 60));
+    box->setPicture(first);
+    QVERIFY(showAndSettle(form));
+
+    PaintRecorder recorder(&form);
+    box->setPicture(first);
+    tk::flushPaints();
+    QVERIFY(recorder.painted.isEmpty());
+
+    box->setPicture(gradientPicture(QSize(60, 60)));   // a new picture, even of the same look
+    tk::flushPaints();
+    QVERIFY(recorder.painted.contains(box));
+    QCOMPARE(box->picture().size(), QSize(60, 60));
+}

@@ -1,0 +1,381 @@
+// Cost of a won spin's presentation on the real window: the CPU time of the
+// whole process (painting and the window-system work included) for one tick
+// of each presentation timer, and what that tick repaints (paint events, the
+// area they cover summed over every widget painted, and the part of the
+// window they cover). Then the process's CPU share while the presentation
+// runs on the real event loop with real pauses, and at rest. Prints figures
+// only.
+//
+//   bench_presentation [--ticks N] [--seconds S] [--shots DIR]
+//
+// --shots DIR also writes, for every measured tick, the window as drawn from
+// scratch (QWidget::grab) and as it stands on the screen (the window system's
+// copy), as PNG files and an MD5 list (DIR/shots.md5), so two builds can be
+// compared picture by picture.
+#include "cabinet/dezeriv.h"
+#include "platform/doubles.h"
+#include "toolkit/controls.h"
+#include "toolkit/runtime.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+class SleepingClock : public platform::Clock {
+public:
+    void sleep(int ms) override
+    {
+        if (ms > 0)
+            QThread::msleep(static_cast<unsigned long>(ms));
+    }
+};
+
+// Counts the paint events of one window's widgets and the area they cover.
+class PaintCounter : public QObject {
+public:
+    // A light counter keeps only the number of events and their area.
+    explicit PaintCounter(QWidget* window, bool light = false) : window_(window), light_(light)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Paint || !o->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (w->window() != window_)
+            return false;
+        const QRegion r = static_cast<QPaintEvent*>(e)->region();
+        ++events;
+        if (r.rectCount() > 1)
+            ++complexEvents;
+        qint64 a = 0;
+        for (const QRect& rect : r)
+            a += qint64(rect.width()) * rect.height();
+        area += a;
+        if (light_)
+            return false;
+        perWidget[w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                            : w->objectName()] += a;
+        covered += r.translated(w->mapTo(window_, QPoint(0, 0)));
+        return false;
+    }
+    void reset()
+    {
+        events = 0;
+        complexEvents = 0;
+        area = 0;
+        covered = QRegion();
+        perWidget.clear();
+    }
+    static qint64 areaOf(const QRegion& r)
+    {
+        qint64 a = 0;
+        for (const QRect& rect : r)
+            a += qint64(rect.width()) * rect.height();
+        return a;
+    }
+
+    qint64 events = 0;
+    qint64 complexEvents = 0;   // events whose region is more than one rectangle
+    qint64 area = 0;        // pixels painted, summed over every widget
+    QRegion covered;        // the window's pixels that were painted
+    std::map<QString, qint64> perWidget;
+
+private:
+    QWidget* window_;
+    bool light_;
+};
+
+// One stop per reel, the coin flip after reel 2 and the payout draw last.
+struct Draw {
+    const char* name;
+    const char* what;
+    std::initializer_list<int> picks;
+};
+
+// Five winning lines with three wilds and two scatters (scatter animation,
+// no series); the same lines with a third scatter (a free-spin award).
+const Draw kDraws[] = {
+    {"win", "5 lines, 3 wilds, 2 scatters", {1, 2, 2, 1, 1, 7, 1}},
+    {"award", "5 lines, 3 wilds, 3 scatters: free spins", {1, 2, 2, 1, 5, 7, 1}},
+};
+
+// The presentation timers measured one tick at a time.
+const char* const kTickers[] = {"tmrlineflash", "Timer4", "Timerscatters", "Timerwincounter",
+                                "tmrfrees", "tmrtick", "tmrshowbuttons"};
+
+struct Shots {
+    QString dir;
+    QFile md5;
+    void take(QWidget& window, const QString& name)
+    {
+        auto save = [this](const QImage& image, const QString& file) {
+            const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+            const QByteArray sum = QCryptographicHash::hash(
+                QByteArray::fromRawData(reinterpret_cast<const char*>(argb.constBits()), argb.sizeInBytes()),
+                QCryptographicHash::Md5).toHex();
+            argb.save(dir + "/" + file + ".png");
+            md5.write(sum + "  " + file.toLatin1() + "\n");
+        };
+        save(window.grab().toImage(), name + "-drawn");
+        if (QScreen* screen = window.screen())
+            save(screen->grabWindow(window.winId()).toImage(), name + "-screen");
+    }
+};
+
+std::unique_ptr<cabinet::dezeriv> startWindow(platform::TestServices& doubles, const platform::Services& services)
+{
+    doubles.settings.values[platform::MemorySettings::path("darirarura", "player1", "bank")] = "100000";
+    auto w = std::make_unique<cabinet::dezeriv>(services);
+    w->load();
+    w->winroll = 1;   // the win counter counts up
+    for (int i = 0; i < 5; ++i) {
+        tk::doevents();
+        tk::flushPaints();
+    }
+    return w;
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        tk::doevents();
+        tk::flushPaints();
+    }
+}
+
+void measureTicks(const Draw& draw, int ticks, Shots* shots)
+{
+    platform::TestServices doubles;
+    auto w = startWindow(doubles, doubles.services());
+    doubles.random.push(draw.picks);
+    w->play(1)->setValue(1);
+
+    // The timers the spin left running; each is then ticked by hand alone.
+    std::vector<QString> running;
+    for (const char* name : kTickers)
+        if (w->timer(name)->isEnabled())
+            running.push_back(name);
+    auto stopAll = [&w] {
+        for (tk::Timer* t : w->timers())
+            t->setEnabled(false);
+    };
+    stopAll();
+    // The spin's pressed play button comes back at the button restorer's
+    // tick, which may or may not have come during the spin: let it come now,
+    // so every run starts from the same picture.
+    w->tmrshowbuttons->tick();
+    settle();
+
+    std::printf("\n%s: %s, win %d\n", draw.name, draw.what, int(w->lastwin));
+    std::printf("  %-16s %9s %9s %9s %11s %11s %10s  %s\n", "tick", "cpu ms", "paints", "(complex)", "area px",
+                "window px", "window %", "largest repaint (window pixels)");
+    const qint64 windowArea = qint64(w->width()) * w->height();
+    PaintCounter counter(w.get());
+    for (const QString& name : running) {
+        tk::Timer* timer = w->timer(name);
+        double cpu = 0;
+        qint64 events = 0, complexEvents = 0, area = 0, covered = 0, largest = 0;
+        QRect largestRect;
+        std::map<QString, qint64> perWidget;
+        for (int i = 1; i <= ticks; ++i) {
+            if (name == "Timerwincounter" && w->countstep <= 0) {
+                // The count has ended: count the same win up again.
+                w->wincounted = 0;
+                w->countstep = 1;
+            }
+            counter.reset();
+            const double t0 = cpuMs();
+            timer->tick();
+            tk::doevents();
+            tk::flushPaints();
+            cpu += cpuMs() - t0;
+            stopAll();
+            events += counter.events;
+            complexEvents += counter.complexEvents;
+            area += counter.area;
+            const qint64 c = PaintCounter::areaOf(counter.covered);
+            covered += c;
+            if (c > largest) {
+                largest = c;
+                largestRect = counter.covered.boundingRect();
+            }
+            for (const auto& [widget, a] : counter.perWidget)
+                perWidget[widget] += a;
+            if (shots)
+                shots->take(*w, QStringLiteral("%1-%2-%3").arg(draw.name, name).arg(i, 3, 10, QChar('0')));
+        }
+        std::printf("  %-16s %9.3f %9.1f %9.1f %11.0f %11.0f %9.2f%%  %lld at %d,%d %dx%d\n", qPrintable(name),
+                    cpu / ticks, double(events) / ticks, double(complexEvents) / ticks, double(area) / ticks,
+                    double(covered) / ticks,
+                    100.0 * covered / ticks / windowArea, static_cast<long long>(largest), largestRect.x(),
+                    largestRect.y(), largestRect.width(), largestRect.height());
+        if (qEnvironmentVariableIsSet("BENCH_DETAIL")) {
+            std::vector<std::pair<qint64, QString>> top;
+            for (const auto& [widget, a] : perWidget)
+                top.emplace_back(a, widget);
+            std::sort(top.rbegin(), top.rend());
+            for (size_t k = 0; k < std::min<size_t>(top.size(), 8); ++k)
+                std::printf("      %-22s %11.0f px a tick\n", qPrintable(top[k].second), double(top[k].first) / ticks);
+        }
+    }
+}
+
+// For the pictures only: the same window through the payline viewer (every
+// tab's line drawn in turn, then back to the game) and the gamble panel.
+void takeOtherShots(const Draw& draw, Shots& shots)
+{
+    platform::TestServices doubles;
+    auto w = startWindow(doubles, doubles.services());
+    doubles.random.push(draw.picks);
+    w->play(1)->setValue(1);
+    for (tk::Timer* t : w->timers())
+        t->setEnabled(false);
+    w->tmrshowbuttons->tick();
+    settle();
+    auto shot = [&](const QString& name) {
+        settle();
+        shots.take(*w, name);
+    };
+    w->viewpaylines_Click();
+    shot("viewer-open");
+    for (int tab = 1; tab <= 26; ++tab) {
+        w->lin_MouseMove(tab, 0, 0, 0, 0);
+        shot(QStringLiteral("viewer-tab-%1").arg(tab, 2, 10, QChar('0')));
+    }
+    w->Btnreturn2game_Click();
+    shot("viewer-back");
+    w->doublebutton_MouseDown(1, 0, 0, 0);
+    w->doublebutton_MouseUp(1, 0, 0, 0);
+    shot("gamble-open");
+}
+
+// The process's CPU share over some seconds of the real event loop with real
+// pauses: after a won spin (its presentation running) or at rest.
+void measureRun(const Draw* draw, int seconds)
+{
+    platform::TestServices doubles;
+    SleepingClock clock;
+    platform::Services services = doubles.services();
+    services.clock = &clock;
+    auto w = startWindow(doubles, services);
+    if (draw) {
+        doubles.random.push(draw->picks);
+        w->play(1)->setValue(1);
+    }
+    settle();
+
+    // With BENCH_DETAIL: the CPU spent in each timer's own tick, a tick run
+    // inside another's yield counted for itself only. (Reading the process
+    // clock twice a tick costs something itself.)
+    std::map<QString, double> inTicks;
+    std::map<QString, int> tickCount;
+    double nested = 0;
+    const bool detail = qEnvironmentVariableIsSet("BENCH_DETAIL");
+    for (tk::Timer* t : detail ? w->timers().values() : QList<tk::Timer*>()) {
+        const QString name = t->objectName();
+        t->onTimer = [inner = t->onTimer, name, &inTicks, &tickCount, &nested] {
+            const double outer = nested;
+            nested = 0;
+            const double t0 = cpuMs();
+            inner();
+            const double spent = cpuMs() - t0;
+            inTicks[name] += spent - nested;
+            ++tickCount[name];
+            nested = outer + spent;
+        };
+    }
+    PaintCounter counter(w.get(), true);
+    QElapsedTimer wall;
+    const double t0 = cpuMs();
+    wall.start();
+    QTimer::singleShot(seconds * 1000, qApp, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    const double cpu = cpuMs() - t0;
+    const double ms = wall.nsecsElapsed() / 1e6;
+    std::printf("  %-34s %8.0f ms cpu in %6.0f ms: %5.2f %%   %7.1f paints/s (%.1f complex) %10.0f px/s\n",
+                draw ? qPrintable(QStringLiteral("%1 presentation running").arg(draw->name)) : "at rest", cpu, ms,
+                100.0 * cpu / ms, counter.events * 1000.0 / ms, counter.complexEvents * 1000.0 / ms,
+                counter.area * 1000.0 / ms);
+    if (!detail)
+        return;
+    double ticksTotal = 0;
+    for (const auto& [name, spent] : inTicks) {
+        ticksTotal += spent;
+        std::printf("      %-20s %5d ticks %8.1f ms cpu\n", qPrintable(name), tickCount[name], spent);
+    }
+    std::printf("      %-20s %11s %8.1f ms cpu\n", "outside the ticks", "", cpu - ticksTotal);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    tk::installFontSubstitutes();
+    tk::setMessageBoxHandler([](const tk::MessageBoxRequest&) { return int(tk::vbOK); });
+
+    int ticks = 100, seconds = 10;
+    QString shotDir;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--ticks")
+            ticks = std::max(1, args[i + 1].toInt());
+        else if (args[i] == "--seconds")
+            seconds = std::max(0, args[i + 1].toInt());
+        else if (args[i] == "--shots")
+            shotDir = args[i + 1];
+    }
+    std::printf("platform %s, %d ticks of each timer\n", qPrintable(QGuiApplication::platformName()), ticks);
+
+    std::unique_ptr<Shots> shots;
+    if (!shotDir.isEmpty()) {
+        QDir().mkpath(shotDir);
+        shots = std::make_unique<Shots>();
+        shots->dir = shotDir;
+        shots->md5.setFileName(shotDir + "/shots.md5");
+        if (!shots->md5.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 1;
+    }
+    for (const Draw& d : kDraws)
+        measureTicks(d, ticks, shots.get());
+    if (shots)
+        takeOtherShots(kDraws[0], *shots);
+
+    if (seconds > 0 && !shots) {
+        std::printf("\nreal event loop and pauses, %d s each\n", seconds);
+        measureRun(&kDraws[0], seconds);
+        measureRun(nullptr, seconds);
+    }
+    return 0;
+}

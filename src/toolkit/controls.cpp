@@ -728,6 +728,10 @@ Label::Label(QWidget* parent) : QLabel(parent), TwipGeometry(this)
 
 void Label::setCaption(const QString& t)
 {
+    // The same caption again changes nothing on the screen (the clock tick
+    // writes the jackpot meters ten times a second).
+    if (t == text())
+        return;
     setText(t);
     fitCaption();
     emit captionChanged();

@@ -779,6 +779,10 @@ void TestWheel::owedPrizeIsPaidOnceTheCreditCanTakeIt()
     runTo(m, 9, 6);   // minor
     showTicks(w, 60);
     QCOMPARE(w.bank, top);
+    // Meanwhile the options window, which writes the record and can make
+    // another slot current, does not open.
+    w.btnoptions_MouseDown(1, 0, 0, 0);
+    QVERIFY(!w.optionsWindow);
 
     if (then.startsWith("wheel")) {
         // A paid spin with three bells starts a new wheel while the credit

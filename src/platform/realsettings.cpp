@@ -61,30 +61,25 @@ QString RealSettings::read(const QString& app, const QString& section, const QSt
 bool RealSettings::write(const QString& app, const QString& section, const QString& key,
                          const QString& value)
 {
-    if (!acceptedName(section) || !acceptedName(key))
-        return false;
-    const QString file = fileName(app);
-    if (file.isEmpty())
-        return false;
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QSettings store(file, QSettings::IniFormat);
-    if (!store.isWritable())
-        return false;
-    store.beginGroup(section);
-    store.setValue(key, value);
-    store.endGroup();
-    store.sync();
-    return store.status() == QSettings::NoError;
+    return writeBatch({SettingsValue{app, section, key, value}});
 }
 
 bool RealSettings::writeBatch(const QList<SettingsValue>& values)
 {
-    // The applications in the order they first appear: one file each.
+    bool ok = true;
+    // The values whose names may address the store, and their applications
+    // in the order they first appear: one file each.
+    QList<SettingsValue> accepted;
     QStringList apps;
-    for (const SettingsValue& v : values)
+    for (const SettingsValue& v : values) {
+        if (!acceptedName(v.section) || !acceptedName(v.key)) {
+            ok = false;
+            continue;
+        }
+        accepted << v;
         if (!apps.contains(v.app))
             apps << v.app;
-    bool ok = true;
+    }
     for (const QString& app : std::as_const(apps)) {
         const QString file = fileName(app);
         if (file.isEmpty()) {
@@ -99,13 +94,9 @@ bool RealSettings::writeBatch(const QList<SettingsValue>& values)
             ok = false;
             continue;
         }
-        for (const SettingsValue& v : values) {
+        for (const SettingsValue& v : std::as_const(accepted)) {
             if (v.app != app)
                 continue;
-            if (!acceptedName(v.section) || !acceptedName(v.key)) {
-                ok = false;
-                continue;
-            }
             store.beginGroup(v.section);
             store.setValue(v.key, v.value);
             store.endGroup();

@@ -12,6 +12,7 @@ public:
     explicit RealSettings(QString folder = QString());
 
     QString read(const QString& app, const QString& section, const QString& key) override;
+    // One value is a batch of one.
     bool write(const QString& app, const QString& section, const QString& key,
                const QString& value) override;
     // One save per INI file: the file is written whole to a temporary file in

@@ -174,9 +174,7 @@ void setSourceFolder(const QString& folder) { g_folder = folder; }
 
 QString kindName(Symbol s)
 {
-    static const char* names[] = {"emblem1", "emblem2", "emblem3", "emblem4", "emblem5", "emblem6", "king",
-                                  "queen",   "jack",    "nine",    "wild",    "scatter", "bell",    "logo"};
-    return QString::fromLatin1(names[int(s)]);
+    return QString::fromLatin1(reels::symbolName(s));
 }
 
 QImage blankCell()

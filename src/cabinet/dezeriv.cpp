@@ -30,10 +30,7 @@ T* must(const QHash<QString, QWidget*>& map, const QString& key)
 // The resource picture of a symbol's tile.
 QString symbolPicture(reels::Symbol s)
 {
-    static const char* const names[reels::kSymbolKinds] = {
-        "emblem1", "emblem2", "emblem3", "emblem4", "emblem5", "emblem6", "king",
-        "queen",   "jack",    "nine",    "wild",    "scatter", "bell",    "logo"};
-    return QStringLiteral("symbol_") + QLatin1String(names[int(s)]);
+    return QStringLiteral("symbol_") + QLatin1String(reels::symbolName(s));
 }
 
 void step(const char* name)

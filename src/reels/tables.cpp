@@ -192,6 +192,14 @@ const std::array<int16_t, kTabs> linetabtop{
     1420, 2300, 5380, 4940, 1860, 5820, 4060, 3180, 2740, 4500, 6260, 980,  3620,   // 14..26
 };
 
+const char* symbolName(Symbol s)
+{
+    static constexpr const char* names[kSymbolKinds] = {
+        "emblem1", "emblem2", "emblem3", "emblem4", "emblem5", "emblem6", "king",
+        "queen",   "jack",    "nine",    "wild",    "scatter", "bell",    "logo"};
+    return names[int(s)];
+}
+
 Symbol symbol(int reel, int position)
 {
     return reelstrips[reel - 1][position - 1];

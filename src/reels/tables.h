@@ -22,6 +22,9 @@ enum Symbol : int8_t {
 };
 constexpr int kLineKinds = 10;
 constexpr int kSymbolKinds = 14;
+
+// The kind's name in the names of its pictures ("emblem1", "king", ...).
+const char* symbolName(Symbol s);
 constexpr int kReels = 5;
 constexpr int kStripLength = 24;
 constexpr int kMaxStop = 22;

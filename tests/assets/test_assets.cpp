@@ -22,9 +22,7 @@ QImage argb(const QImage& img) { return img.convertToFormat(QImage::Format_ARGB3
 
 QString kindName(int kind)
 {
-    static const char* names[] = {"emblem1", "emblem2", "emblem3", "emblem4", "emblem5", "emblem6", "king",
-                                  "queen",   "jack",    "nine",    "wild",    "scatter", "bell",    "logo"};
-    return QString::fromLatin1(names[kind]);
+    return QString::fromLatin1(reels::symbolName(reels::Symbol(kind)));
 }
 
 int countWhite(const QImage& img)

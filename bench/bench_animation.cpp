@@ -1,9 +1,9 @@
 // Reel animation cost: the wall time of whole spins at every reel speed
 // against the sum of the pauses they ask for, on a real window, through the
-// program's own clock. The overhead splits into the sleeps' slack (slept
-// beyond what was asked), the work between one pause and the next (placing
-// and painting the strips) and the rest of the spin (the spin request and the
-// settlement). Prints figures only.
+// program's own clock. The spin's wall time splits into the time asleep, the
+// work between one pause and the next (placing and painting the strips; the
+// clock counts it toward the next pause when it keeps the beat) and the rest
+// of the spin (the spin request and the settlement). Prints figures only.
 #include "cabinet/dezeriv.h"
 #include "platform/doubles.h"
 #include "platform/realrandom.h"
@@ -19,13 +19,16 @@ namespace {
 // took and the time from the end of each sleep to the next one.
 class CountingClock : public platform::Clock {
 public:
-    void sleep(int ms) override
+    void sleep(int ms) override { count(ms, [&] { real.sleep(ms); }); }
+    void pace(int ms) override { count(ms, [&] { real.pace(ms); }); }
+    template <typename Sleep>
+    void count(int ms, Sleep&& sleepNow)
     {
         const qint64 start = clock.nsecsElapsed();
         if (lastEnd >= 0)
             between += start - lastEnd;
         requested += ms;
-        real.sleep(ms);
+        sleepNow();
         lastEnd = clock.nsecsElapsed();
         slept += lastEnd - start;
     }
@@ -56,10 +59,9 @@ int main(int argc, char** argv)
     w.load();
     tk::doevents();
 
-    const int spins = 3;
     std::printf("%-6s %9s %9s %9s %7s %9s %9s %9s\n", "speed", "wall ms", "paused", "overhead", "ratio",
-                "slack", "between", "rest");
-    for (int16_t speed : {1, 2, 4, 8, 10}) {
+                "asleep", "between", "rest");
+    auto measure = [&](const char* label, int16_t speed, int spins) {
         w.reelspeed = speed;
         clock.requested = 0;
         clock.slept = 0;
@@ -77,8 +79,13 @@ int main(int argc, char** argv)
         const double paused = double(clock.requested) / spins;
         const double slept = clock.slept / 1e6 / spins;
         const double between = clock.between / 1e6 / spins;
-        std::printf("%-6d %9.1f %9.1f %9.1f %7.3f %9.1f %9.1f %9.1f\n", speed, wall, paused, wall - paused,
-                    wall / paused, slept - paused, between, wall - slept - between);
-    }
+        std::printf("%-6s %9.1f %9.1f %9.1f %7.3f %9.1f %9.1f %9.1f\n", label, wall, paused, wall - paused,
+                    wall / paused, slept, between, wall - slept - between);
+    };
+    // The session's first spin also decodes the pictures the strips are
+    // drawn from; it is shown on its own line, apart from the speeds.
+    measure("first", 1, 1);
+    for (int16_t speed : {1, 2, 4, 8, 10})
+        measure(QByteArray::number(speed).constData(), speed, 3);
     return 0;
 }

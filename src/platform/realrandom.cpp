@@ -1,5 +1,6 @@
 #include "platform/realrandom.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <sys/prctl.h>
@@ -27,23 +28,60 @@ int RealRandom::pick(int n)
     return draw(engine);
 }
 
+namespace {
+
+constexpr long kNsPerSec = 1000000000L;
+
+timespec now()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t;
+}
+
+timespec later(timespec t, int ms)
+{
+    t.tv_sec += ms / 1000;
+    t.tv_nsec += long(ms % 1000) * 1000000L;
+    if (t.tv_nsec >= kNsPerSec) {
+        t.tv_nsec -= kNsPerSec;
+        ++t.tv_sec;
+    }
+    return t;
+}
+
+long long nsBetween(const timespec& from, const timespec& to)
+{
+    return (long long)(to.tv_sec - from.tv_sec) * kNsPerSec + (to.tv_nsec - from.tv_nsec);
+}
+
+} // namespace
+
 void RealClock::sleep(int ms)
 {
     if (ms <= 0)
         return;
-    // Until a deadline taken now, so an interrupted sleep resumes without
-    // drift and the whole pause always elapses. While it sleeps the thread
-    // asks the kernel for its tightest wake-up: by default a sleeping thread
-    // may be woken up to 50 microseconds late, which adds up over the reel
+    sleepUntil(later(now(), ms));
+}
+
+void RealClock::pace(int ms)
+{
+    if (ms <= 0)
+        return;
+    const timespec start = now();
+    const bool running = lastEnd_.tv_sec != 0 || lastEnd_.tv_nsec != 0;
+    const long long since = running ? nsBetween(lastEnd_, start) : -1;
+    const long long catchUp = std::min<long long>(ms, kCatchUpMs) * 1000000LL;
+    sleepUntil(later(since >= 0 && since < catchUp ? lastEnd_ : start, ms));
+}
+
+void RealClock::sleepUntil(const timespec& deadline)
+{
+    // To an absolute deadline, so an interrupted sleep resumes without drift
+    // and the whole pause always elapses. While it sleeps the thread asks the
+    // kernel for its tightest wake-up: by default a sleeping thread may be
+    // woken up to 50 microseconds late, which adds up over the reel
     // animation's many pauses of two or three milliseconds.
-    timespec deadline{};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += ms / 1000;
-    deadline.tv_nsec += long(ms % 1000) * 1000000L;
-    if (deadline.tv_nsec >= 1000000000L) {
-        deadline.tv_nsec -= 1000000000L;
-        ++deadline.tv_sec;
-    }
     const int slack = prctl(PR_GET_TIMERSLACK);
     if (slack > 1)
         prctl(PR_SET_TIMERSLACK, 1UL);
@@ -51,6 +89,7 @@ void RealClock::sleep(int ms)
     }
     if (slack > 1)
         prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack));
+    lastEnd_ = deadline;
 }
 
 } // namespace platform

@@ -21,7 +21,14 @@ public:
 class Clock {
 public:
     virtual ~Clock() = default;
+    // The whole pause, from now.
     virtual void sleep(int ms) = 0;
+    // A later pause of one animation run, after the placement that has just
+    // been painted. When it follows the run's previous pause closely it may
+    // be timed from that pause's end, so painting the placement and the
+    // wake-up delay are part of the time the placement shows rather than
+    // added to it. By default a plain sleep.
+    virtual void pace(int ms) { sleep(ms); }
 };
 
 // One in-memory wave image of the sound bank.

@@ -88,6 +88,17 @@ void dezeriv::spinreels()
     const int pausems = row.addend + row.speed;
     const std::array<int32_t, 6> rest = reeltop;
 
+    // The spin's first placement gets a whole pause; the later ones keep its
+    // beat, so painting the strips does not lengthen the animation.
+    bool first = true;
+    auto beat = [&] {
+        if (first)
+            tk::pause(pausems);
+        else
+            tk::pauseInRun(pausems);
+        first = false;
+    };
+
     auto place = [this](int reel, int32_t top) {
         if (tk::Image* strip = reelstrip(reel))
             strip->setTop(top);
@@ -97,7 +108,7 @@ void dezeriv::spinreels()
     auto pass = [&](int ref, auto&& placeAll) {
         for (int32_t p = rest[ref] - kRunUp; p <= rest[ref]; p += row.step) {
             placeAll(p);
-            tk::pause(pausems);
+            beat();
         }
     };
 
@@ -131,7 +142,7 @@ void dezeriv::spinreels()
     // Reel 5 lands on its own: rest + 600 back up to the rest.
     for (offset = 0; offset <= kOvershoot; offset += kCreep) {
         place(5, target - offset);
-        tk::pause(pausems);
+        beat();
     }
 }
 

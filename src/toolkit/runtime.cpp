@@ -87,6 +87,13 @@ void pause(int ms)
         theClock->sleep(ms);
 }
 
+void pauseInRun(int ms)
+{
+    flushPaints();
+    if (theClock)
+        theClock->pace(ms);
+}
+
 // ---- message boxes ----
 
 static std::function<int(const MessageBoxRequest&)> boxHandler;
@@ -142,6 +149,15 @@ int msgbox(const QString& prompt, int style, const QString& title)
 
 // ---- pictures ----
 
+// Pictures are PNG images compiled into the program. Read as PNG only: a
+// reader left to guess the format loads every image plugin on its first use.
+static QImage decodePng(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 void ImageList::load(const QString& name, int count)
 {
     name_ = name;
@@ -156,7 +172,7 @@ QPixmap ImageList::picture(int index) const
     if (!decoded_[index - 1]) {
         // Decoded through QImage: QPixmap's own file loading would also keep
         // the picture in the pixmap cache after the list has let it go.
-        pictures_[index - 1] = QPixmap::fromImage(QImage(QStringLiteral(":/list/%1/%2.png").arg(name_).arg(index)));
+        pictures_[index - 1] = QPixmap::fromImage(decodePng(QStringLiteral(":/list/%1/%2.png").arg(name_).arg(index)));
         decoded_[index - 1] = true;
     }
     return pictures_[index - 1];
@@ -177,12 +193,14 @@ QPixmap resourcePicture(const QString& name)
 {
     // Decoded straight into the pixmap, outside the global pixmap cache: the
     // control that shows it holds the only copy.
-    return QPixmap::fromImage(QImage(picturePath(name)));
+    return QPixmap::fromImage(decodePng(picturePath(name)));
 }
 
 QSize resourcePictureSize(const QString& name)
 {
-    return QImageReader(picturePath(name)).size();
+    QImageReader reader(picturePath(name), "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.size();
 }
 
 static QHash<QString, QPixmap>& sharedPictures()

@@ -45,6 +45,9 @@ void doevents();
 // Blocking pause of the window thread. Everything placed before it reaches the
 // screen first. The sleep itself goes through the clock service.
 void pause(int ms);
+// The same for the later pauses of one animation run (the first is a plain
+// pause): the clock keeps the run's beat (Clock::pace).
+void pauseInRun(int ms);
 void setClock(platform::Clock* clock);
 platform::Clock* clock();
 

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <climits>
 #include <sys/prctl.h>
 
@@ -79,6 +80,30 @@ private slots:
         realServices().clock->sleep(ms);
         QVERIFY2(t.nsecsElapsed() >= qint64(ms) * 1000000, qPrintable(QString::number(t.nsecsElapsed())));
         QCOMPARE(prctl(PR_GET_TIMERSLACK), slack);
+    }
+
+    // In a run of paced pauses each one ends no earlier than the sum of the
+    // run's pauses so far, and a paced pause that comes long after the
+    // previous one is whole.
+    void pacedPausesKeepTheBeatWithoutShortening()
+    {
+        const int slack = prctl(PR_GET_TIMERSLACK);
+        Clock* clock = realServices().clock;
+        QElapsedTimer run;
+        run.start();
+        clock->sleep(3);
+        for (int i = 0; i < 20; ++i) {
+            clock->pace(2);
+            const qint64 lastEnd = run.nsecsElapsed();
+            QVERIFY2(lastEnd >= (3 + 2 * (i + 1)) * 1000000LL, qPrintable(QString::number(lastEnd)));
+        }
+        QCOMPARE(prctl(PR_GET_TIMERSLACK), slack);
+
+        QThread::msleep(2 * RealClock::kCatchUpMs);
+        QElapsedTimer alone;
+        alone.start();
+        clock->pace(3);
+        QVERIFY2(alone.nsecsElapsed() >= 3000000LL, qPrintable(QString::number(alone.nsecsElapsed())));
     }
 
     void settingsStoreInTheConfigFolder()

@@ -8,21 +8,25 @@
 
 namespace {
 
-// Records, at every pause, the pause asked for, the Top of each strip and
-// how many sound calls had been made.
+// Records, at every pause, the pause asked for, whether it keeps the beat of
+// the pauses before it, the Top of each strip and how many sound calls had
+// been made.
 class ProbeClock : public platform::Clock {
 public:
     struct Step {
         int ms;
         std::array<int, 6> top;   // [reel 1..5]
         int sounds;
+        bool paced;
     };
     cabinet::dezeriv* w = nullptr;
     platform::RecordingSound* sound = nullptr;
     QList<Step> steps;
-    void sleep(int ms) override
+    void sleep(int ms) override { record(ms, false); }
+    void pace(int ms) override { record(ms, true); }
+    void record(int ms, bool paced)
     {
-        Step s{ms, {}, static_cast<int>(sound->calls.size())};
+        Step s{ms, {}, static_cast<int>(sound->calls.size()), paced};
         for (int r = 1; r <= 5; ++r)
             s.top[r] = w->reelstrip(r)->Top();
         steps.append(s);
@@ -136,6 +140,10 @@ void TestAnimation::placementsAndPauses()
         QCOMPARE(s.ms, pause);
         total += s.ms;
     }
+    // The first placement gets a whole pause; every later one keeps its beat.
+    QVERIFY(!probe.steps[0].paced);
+    for (int i = 1; i < steps; ++i)
+        QVERIFY2(probe.steps[i].paced, qPrintable(QString::number(i)));
     QCOMPARE(total, steps * pause);
     QCOMPARE(int(w.reelspeed), speed);   // the stored setting is kept
 

@@ -1,6 +1,12 @@
 // Start-up cost: time from process start to the first painted frame of the
 // main window, broken down by the window's start-up steps, and memory at
 // that frame. Prints figures; never fails.
+//
+//   bench_startup [--runs N]
+//
+// Starts itself N times (7 by default) as a new process, noting the time
+// just before each start, and prints the median of every figure with its
+// lowest and highest value.
 #include "cabinet/dezeriv.h"
 #include "platform/doubles.h"
 #include "toolkit/controls.h"
@@ -12,24 +18,103 @@
 #include <QTimer>
 #include <QList>
 #include <QPair>
+#include <QRegularExpression>
 #include <cstdio>
+#include <algorithm>
+#include <map>
 #include <malloc.h>
+#include <spawn.h>
+#include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
-// Milliseconds since the process started, from the kernel's own record.
-double msSinceProcessStart()
+constexpr char kExecEnv[] = "BENCH_STARTUP_EXEC_NS";
+
+double monotonicNs()
 {
-    QFile stat("/proc/self/stat"), up("/proc/uptime");
-    if (!stat.open(QIODevice::ReadOnly) || !up.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray s = stat.readAll();
-    const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
-    const double startTicks = fields.value(19).toDouble();   // field 22 of the record
-    const double uptime = up.readAll().split(' ').value(0).toDouble();
-    return (uptime - startTicks / sysconf(_SC_CLK_TCK)) * 1000.0;
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e9 + t.tv_nsec;
+}
+
+// Milliseconds since the parent started this process (its note of the time).
+double msSinceExec()
+{
+    return (monotonicNs() - qEnvironmentVariable(kExecEnv).toDouble()) / 1e6;
+}
+
+// Runs this program `runs` times as a child that measures one start-up, and
+// prints the median, lowest and highest value of each figure it printed.
+int runChildren(int runs)
+{
+    std::vector<std::string> order;
+    std::map<std::string, std::pair<std::string, std::vector<double>>> figures;   // label: unit, values
+    for (int i = 0; i < runs; ++i) {
+        int out[2];
+        if (pipe(out) != 0)
+            return 1;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind(kExecEnv, 0) != 0)
+                env.emplace_back(*e);
+        env.push_back(std::string(kExecEnv) + '=' + std::to_string(static_cast<long long>(monotonicNs())));
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        char self[] = "/proc/self/exe";
+        char* argv[] = {self, nullptr};
+        pid_t child = 0;
+        const int failed = posix_spawn(&child, self, &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        std::string text;
+        char buf[4096];
+        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+            text.append(buf, size_t(n));
+        close(out[0]);
+        if (failed != 0)
+            return 1;
+        int status = 0;
+        waitpid(child, &status, 0);
+        // Lines "startup: <label> <value> <unit>...": the label runs up to the
+        // last number before the unit.
+        size_t at = 0;
+        for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+            const QString line = QString::fromStdString(text.substr(at, end - at));
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("^startup: (.*?)\\s+(-?[\\d.]+) (ms|MiB)")).match(line);
+            if (!m.hasMatch())
+                continue;
+            const std::string label = m.captured(1).toStdString();
+            if (!figures.count(label))
+                order.push_back(label);
+            auto& [unit, values] = figures[label];
+            unit = m.captured(3).toStdString();
+            values.push_back(m.captured(2).toDouble());
+        }
+    }
+    std::printf("startup: %d runs, median (lowest to highest)\n", runs);
+    for (const std::string& label : order) {
+        auto& [unit, values] = figures[label];
+        std::sort(values.begin(), values.end());
+        const double median = values.size() % 2 ? values[values.size() / 2]
+                                                : (values[values.size() / 2 - 1] + values[values.size() / 2]) / 2;
+        std::printf("startup: %-32s%8.1f %-3s (%.1f to %.1f)\n", label.c_str(), median, unit.c_str(),
+                    values.front(), values.back());
+    }
+    return 0;
 }
 
 QElapsedTimer sinceMain;
@@ -84,6 +169,14 @@ public:
 int main(int argc, char** argv)
 {
     sinceMain.start();
+    const double execToMain = msSinceExec();
+    if (!qEnvironmentVariableIsSet(kExecEnv)) {
+        int runs = 7;
+        for (int i = 1; i + 1 < argc; ++i)
+            if (QByteArray(argv[i]) == "--runs")
+                runs = std::max(1, QByteArray(argv[i + 1]).toInt());
+        return runChildren(runs);
+    }
     cabinet::startupStep = stepEnded;
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
@@ -102,12 +195,13 @@ int main(int argc, char** argv)
     const double loaded = sinceMain.nsecsElapsed() / 1e6;
     app.exec();
     const double mainToPaint = sinceMain.nsecsElapsed() / 1e6;
-    const double processToPaint = msSinceProcessStart();
+    const double processToPaint = msSinceExec();
     const double rss = statusMiB("VmRSS"), anon = statusMiB("RssAnon"), file = statusMiB("RssFile");
     const struct mallinfo2 heap = mallinfo2();
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    std::printf("startup: process start to main() %8.1f ms\n", execToMain);
     std::printf("startup: application object      %8.1f ms\n", appReady);
     std::printf("startup: window and controls     %8.1f ms\n", windowBuilt - appReady);
     printSteps(appReady, windowBuilt);
@@ -115,7 +209,7 @@ int main(int argc, char** argv)
     printSteps(windowBuilt, loaded);
     std::printf("startup: first paint             %8.1f ms\n", mainToPaint - loaded);
     std::printf("startup: main() to first paint   %8.1f ms\n", mainToPaint);
-    std::printf("startup: process start to paint ~%8.1f ms (10 ms resolution)\n", processToPaint);
+    std::printf("startup: process start to paint  %8.1f ms\n", processToPaint);
     std::printf("startup: resident at first paint %8.1f MiB (%.1f anonymous, %.1f file)\n", rss, anon, file);
     std::printf("startup: heap in use             %8.1f MiB (%.1f held by malloc)\n",
                 (heap.uordblks + heap.hblkhd) / 1048576.0, (heap.arena + heap.hblkhd) / 1048576.0);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QtEndian>
 #include <cstdio>
 
 Sink::Sink(const QString& outDir) : dir_(outDir) { QDir().mkpath(dir_); }
@@ -51,18 +52,58 @@ bool Sink::writeBytes(const QString& relPath, const QByteArray& bytes)
     return true;
 }
 
+// The pictures the main window shows when it opens (any reel symbol may be
+// among them): they are also stored unpacked, so the first frame copies them
+// instead of decoding them. About 3 MB in all.
+static bool shownAtOpening(const QString& prefix, const QString& name)
+{
+    static const QStringList pictures = {
+        "icon", "background", "panfreespin", "Image2", "btnopenmenu", "payline1", "payline2", "payline3",
+        "payline4", "payline5", "autoplayon", "autoplayoff", "btnoptions", "doublebutton", "pplay1", "pplay2",
+        "pplay3", "pplay4", "pplay5", "pplay6", "coinsin", "notes", "LABLASTBET"};
+    if (prefix == QLatin1String("/pic"))
+        return pictures.contains(name) || name.startsWith(QLatin1String("symbol_"));
+    return name.startsWith(QLatin1String("linepics/")) || name == QLatin1String("ImageList2/6");
+}
+
+// The unpacked form: "RAW1", width, height and QImage format as
+// little-endian 32-bit words, then the rows of 32-bit pixels.
+static QByteArray unpacked(const QImage& img)
+{
+    const QImage out = isOpaque(img) ? img.convertToFormat(QImage::Format_RGB32)
+                                     : img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QByteArray bytes("RAW1");
+    for (quint32 word : {quint32(out.width()), quint32(out.height()), quint32(out.format())}) {
+        char le[4];
+        qToLittleEndian(word, le);
+        bytes.append(le, 4);
+    }
+    for (int y = 0; y < out.height(); ++y)
+        bytes.append(reinterpret_cast<const char*>(out.constScanLine(y)), qsizetype(out.width()) * 4);
+    return bytes;
+}
+
+void Sink::add(const QString& prefix, const QString& name, const QImage& img)
+{
+    const QString dir = prefix.mid(1);
+    const QString rel = QStringLiteral("%1/%2.png").arg(dir, name);
+    writeImage(rel, img);
+    entries_.push_back({name + QStringLiteral(".png"), rel, prefix});
+    if (shownAtOpening(prefix, name)) {
+        const QString raw = QStringLiteral("%1/%2.raw").arg(dir, name);
+        writeBytes(raw, unpacked(img));
+        entries_.push_back({name + QStringLiteral(".raw"), raw, prefix});
+    }
+}
+
 void Sink::picture(const QString& name, const QImage& img)
 {
-    const QString rel = QStringLiteral("pic/%1.png").arg(name);
-    writeImage(rel, img);
-    entries_.push_back({name + QStringLiteral(".png"), rel, QStringLiteral("/pic")});
+    add(QStringLiteral("/pic"), name, img);
 }
 
 void Sink::listPicture(const QString& list, int index, const QImage& img)
 {
-    const QString rel = QStringLiteral("list/%1/%2.png").arg(list).arg(index);
-    writeImage(rel, img);
-    entries_.push_back({QStringLiteral("%1/%2.png").arg(list).arg(index), rel, QStringLiteral("/list")});
+    add(QStringLiteral("/list"), QStringLiteral("%1/%2").arg(list).arg(index), img);
 }
 
 void Sink::sound(const QString& resource, const QByteArray& wav)

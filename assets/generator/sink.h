@@ -11,9 +11,10 @@ class Sink {
 public:
     explicit Sink(const QString& outDir);
 
-    // :/pic/<name>.png
+    // :/pic/<name>.png, and :/pic/<name>.raw unpacked for a picture the
+    // window shows when it opens
     void picture(const QString& name, const QImage& img);
-    // :/list/<list>/<index>.png
+    // :/list/<list>/<index>.png (and .raw, as above)
     void listPicture(const QString& list, int index, const QImage& img);
     // :/WAVE/<resource>, written as WAVE/<resource>.wav
     void sound(const QString& resource, const QByteArray& wav);
@@ -28,6 +29,7 @@ private:
         QString file;  // file path relative to the output folder
         QString prefix;
     };
+    void add(const QString& prefix, const QString& name, const QImage& img);
     void writeImage(const QString& relPath, const QImage& img);
     bool writeBytes(const QString& relPath, const QByteArray& bytes);
 

@@ -9,6 +9,9 @@
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
+#include <QResource>
+#include <QtEndian>
+#include <cstring>
 #include <QStringList>
 #include <QWidget>
 
@@ -149,13 +152,67 @@ int msgbox(const QString& prompt, int style, const QString& title)
 
 // ---- pictures ----
 
-// Pictures are PNG images compiled into the program. Read as PNG only: a
-// reader left to guess the format loads every image plugin on its first use.
-static QImage decodePng(const QString& path)
+// Pictures are PNG images compiled into the program. Those the window shows
+// when it opens also come unpacked (":/.../<name>.raw": the header "RAW1",
+// width, height and QImage format as little-endian 32-bit words, then the
+// rows), so the first frame copies them instead of decoding them.
+static constexpr char kRawMagic[4] = {'R', 'A', 'W', '1'};
+static constexpr qsizetype kRawHeader = 16;
+
+static QStringList& packedDecodes()
 {
-    QImageReader reader(path, "png");
+    static QStringList names;
+    return names;
+}
+
+QStringList packedPicturesDecoded() { return packedDecodes(); }
+
+static bool rawHeader(const QResource& raw, QSize* size, QImage::Format* format)
+{
+    if (!raw.isValid() || raw.compressionAlgorithm() != QResource::NoCompression || raw.size() < kRawHeader)
+        return false;
+    const uchar* d = raw.data();
+    if (memcmp(d, kRawMagic, 4) != 0)
+        return false;
+    const auto word = [d](int i) { return qFromLittleEndian<quint32>(d + 4 * i); };
+    const QSize sz(int(word(1)), int(word(2)));
+    const auto fmt = QImage::Format(word(3));
+    if (sz.isEmpty() || (fmt != QImage::Format_RGB32 && fmt != QImage::Format_ARGB32_Premultiplied)
+        || raw.size() != kRawHeader + qint64(sz.width()) * sz.height() * 4)
+        return false;
+    *size = sz;
+    *format = fmt;
+    return true;
+}
+
+// The picture at base + ".raw" or, failing that, base + ".png".
+static QImage loadPicture(const QString& base)
+{
+    const QResource raw(base + QStringLiteral(".raw"));
+    QSize size;
+    QImage::Format format;
+    if (rawHeader(raw, &size, &format)) {
+        QImage image(size, format);
+        memcpy(image.bits(), raw.data() + kRawHeader, size_t(image.sizeInBytes()));
+        return image;
+    }
+    // Read as PNG only: a reader left to guess the format loads every image
+    // plugin on its first use.
+    packedDecodes().append(base);
+    QImageReader reader(base + QStringLiteral(".png"), "png");
     reader.setAutoDetectImageFormat(false);
     return reader.read();
+}
+
+static QSize pictureSize(const QString& base)
+{
+    QSize size;
+    QImage::Format format;
+    if (rawHeader(QResource(base + QStringLiteral(".raw")), &size, &format))
+        return size;
+    QImageReader reader(base + QStringLiteral(".png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.size();
 }
 
 void ImageList::load(const QString& name, int count)
@@ -172,7 +229,7 @@ QPixmap ImageList::picture(int index) const
     if (!decoded_[index - 1]) {
         // Decoded through QImage: QPixmap's own file loading would also keep
         // the picture in the pixmap cache after the list has let it go.
-        pictures_[index - 1] = QPixmap::fromImage(decodePng(QStringLiteral(":/list/%1/%2.png").arg(name_).arg(index)));
+        pictures_[index - 1] = QPixmap::fromImage(loadPicture(QStringLiteral(":/list/%1/%2").arg(name_).arg(index)));
         decoded_[index - 1] = true;
     }
     return pictures_[index - 1];
@@ -186,21 +243,19 @@ void ImageList::release()
 
 static QString picturePath(const QString& name)
 {
-    return QStringLiteral(":/pic/%1.png").arg(name);
+    return QStringLiteral(":/pic/%1").arg(name);
 }
 
 QPixmap resourcePicture(const QString& name)
 {
     // Decoded straight into the pixmap, outside the global pixmap cache: the
     // control that shows it holds the only copy.
-    return QPixmap::fromImage(decodePng(picturePath(name)));
+    return QPixmap::fromImage(loadPicture(picturePath(name)));
 }
 
 QSize resourcePictureSize(const QString& name)
 {
-    QImageReader reader(picturePath(name), "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.size();
+    return pictureSize(picturePath(name));
 }
 
 static QHash<QString, QPixmap>& sharedPictures()

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <vector>
@@ -75,7 +76,7 @@ int msgbox(const QString& prompt, int style = vbOKOnly, const QString& title = Q
 void setMessageBoxHandler(std::function<int(const MessageBoxRequest&)> handler);
 
 // A picture list indexed from 1, from the resources
-// ":/list/<name>/<index>.png". A picture is decoded when it is first used, so
+// ":/list/<name>/<index>.png" (or .raw). A picture is decoded when it is first used, so
 // start-up does not pay for animation frames that may never show, and kept
 // until release(): the list alone holds it (not the application-wide pixmap
 // cache), so a released list frees its memory.
@@ -98,11 +99,14 @@ private:
     mutable std::vector<bool> decoded_;
 };
 
-// A single picture of the resources ":/pic/<name>.png".
+// A single picture of the resources ":/pic/<name>.png" (or .raw).
 QPixmap resourcePicture(const QString& name);
 // Its size in pixels, from the picture's header alone.
 QSize resourcePictureSize(const QString& name);
 // The picture decoded once and kept, the same pixmap for every caller.
 const QPixmap& sharedResourcePicture(const QString& name);
+// The pictures (resource path without extension) decoded from PNG so far, in
+// order; those stored unpacked are not among them.
+QStringList packedPicturesDecoded();
 
 } // namespace tk

@@ -2,8 +2,10 @@
 // there, with its designed size, format and layout.
 #include "common/testmain.h"
 #include "reels/tables.h"
+#include "toolkit/runtime.h"
 
 #include <QColor>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QObject>
@@ -179,6 +181,39 @@ private slots:
         }
         QVERIFY(!QFile::exists(QStringLiteral(":/list/%1/%2.png").arg(list).arg(count + 1)));
         QVERIFY(!QFile::exists(QStringLiteral(":/list/%1/0.png").arg(list)));
+    }
+
+    // A picture stored unpacked as well reads back as the same pixels as its
+    // PNG, without decoding the PNG; the window's background is among them.
+    void unpackedCopiesMatchTheirPictures()
+    {
+        int checked = 0;
+        QDirIterator it(QStringLiteral(":/"), {QStringLiteral("*.raw")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString raw = it.next();
+            const QString base = raw.chopped(4);
+            const QImage png = QImage(base + QStringLiteral(".png"));
+            QVERIFY2(!png.isNull(), qPrintable(raw));
+            const int decoded = tk::packedPicturesDecoded().size();
+            QImage unpacked;
+            QSize size;
+            if (base.startsWith(QLatin1String(":/pic/"))) {
+                const QString name = base.mid(6);
+                unpacked = tk::resourcePicture(name).toImage();
+                size = tk::resourcePictureSize(name);
+            } else {
+                const QStringList parts = base.mid(7).split(QLatin1Char('/'));   // ":/list/<list>/<index>"
+                QCOMPARE(parts.size(), 2);
+                unpacked = tk::ImageList(parts[0], parts[1].toInt()).picture(parts[1].toInt()).toImage();
+                size = unpacked.size();
+            }
+            QCOMPARE(tk::packedPicturesDecoded().size(), decoded);
+            QCOMPARE(size, png.size());
+            QCOMPARE(argb(unpacked), argb(png));
+            ++checked;
+        }
+        QVERIFY(checked > 0);
+        QVERIFY(QFile::exists(QStringLiteral(":/pic/background.raw")));
     }
 
     // The symbol tiles differ from one another, so the strip check below

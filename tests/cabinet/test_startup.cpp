@@ -2,6 +2,7 @@
 #include "common/machine.h"
 #include "common/testmain.h"
 #include "toolkit/checked.h"
+#include "toolkit/runtime.h"
 
 #include <QSignalSpy>
 
@@ -10,6 +11,8 @@ using testsupport::Machine;
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
+    // First: what it checks covers the whole process so far.
+    void firstFrameDecodesNoPicture();
     void emptyStoreGivesDefaults();
     void storedValues_data();
     void storedValues();
@@ -26,6 +29,16 @@ private slots:
     void exitWritesTheCurrentSlot();
     void exitRestoresDisplayOnlyAfterASwitch();
 };
+
+// The window's first frame copies its pictures from their unpacked form;
+// none of them is decoded from PNG.
+void TestStartup::firstFrameDecodesNoPicture()
+{
+    Machine m;
+    auto& w = m.start();
+    w.client()->grab();
+    QCOMPARE(tk::packedPicturesDecoded(), QStringList());
+}
 
 void TestStartup::emptyStoreGivesDefaults()
 {

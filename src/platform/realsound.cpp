@@ -1,9 +1,10 @@
 #include "platform/realsound.h"
 
-#include <QAudioDevice>
-#include <QAudioSink>
-#include <QIODevice>
-#include <QMediaDevices>
+#include "platform/audiooutput.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QThread>
 
 #include <algorithm>
@@ -26,56 +27,6 @@ quint16 little16(const char* p)
 }
 
 constexpr quint16 PcmFormatTag = 1;
-
-// Hands the samples to the output, from the start again after the end while
-// looping. A one-shot source reports its end, which puts the sink to idle.
-// The samples are read in place from the wave image, which the source shares
-// rather than copies.
-class SampleSource : public QIODevice {
-public:
-    SampleSource(QByteArray image, SampleSpan span, bool loop, QObject* parent)
-        : QIODevice(parent), image(std::move(image)), begin(span.offset), end(span.offset + span.length),
-          loop(loop), position(begin)
-    {
-    }
-
-    bool isSequential() const override { return true; }
-    bool atEnd() const override { return !loop && position >= end; }
-    qint64 bytesAvailable() const override
-    {
-        if (loop)
-            return end - begin + QIODevice::bytesAvailable();
-        return end - position + QIODevice::bytesAvailable();
-    }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        if (end <= begin)
-            return 0;
-        qint64 done = 0;
-        while (done < maxSize) {
-            if (position >= end) {
-                if (!loop)
-                    break;
-                position = begin;
-            }
-            const qint64 part = std::min<qint64>(maxSize - done, end - position);
-            std::memcpy(data + done, image.constData() + position, size_t(part));
-            position += part;
-            done += part;
-        }
-        return done;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    const QByteArray image;
-    const qint64 begin;
-    const qint64 end;
-    const bool loop;
-    qint64 position;
-};
 
 } // namespace
 
@@ -141,107 +92,68 @@ std::optional<WaveData> parseWaveFormat(const QByteArray& image, SampleSpan* spa
     return wave;
 }
 
-QAudioFormat audioFormatOf(const WaveData& wave)
-{
-    QAudioFormat format;
-    format.setSampleRate(wave.sampleRate);
-    format.setChannelCount(wave.channels);
-    format.setSampleFormat(wave.bitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
-    format.setChannelConfig(QAudioFormat::defaultChannelConfigForChannelCount(wave.channels));
-    return format;
-}
-
-// The output side of the player. Lives on the player's thread; each request
-// reaches it as a queued call, in order.
-//
-// Destroying a QAudioSink runs the thread's pending events (the PulseAudio
-// sink does so in its destructor), so a request may arrive while an old sink
-// is being destroyed. Hence: a replaced sink is only stopped and put aside;
-// the sinks put aside are destroyed later by reap(), from the event loop and
-// never through deleteLater(), and every step here may run inside reap().
+// The player's side on its own thread: it loads the audio output on the
+// first sound it is asked to play (every request reaches it as a queued call,
+// in order), so neither start-up nor the window thread waits for the media
+// back end. Without the library the player stays silent.
 class SoundChannel : public QObject {
 public:
     explicit SoundChannel(RealSound::Status* status) : status(status) {}
     ~SoundChannel() override { close(); }
 
-    void start(const QAudioDevice& device, const QAudioFormat& format, const QByteArray& image,
-               SampleSpan span, bool loop, const QString& name)
+    void start(const WaveData& wave, const QByteArray& image, SampleSpan span, bool loop, const QString& name)
     {
-        halt();
-        if (closed || device.isNull() || span.length <= 0)
+        if (closed)
             return;
-        auto* output = new QAudioSink(device, format);
-        auto* source = new SampleSource(image, span, loop, output);
-        source->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        sink = output;
-        const quint64 id = ++generation;
-        status->set(name, loop);
-        // The sink may signal from the audio system's thread; the call is
-        // queued here and may arrive after the sink was replaced.
-        connect(output, &QAudioSink::stateChanged, this,
-                [this, id, loop](QAudio::State state) { changed(id, state, loop); },
-                Qt::QueuedConnection);
-        output->start(source);
-        if (sink == output && output->state() == QAudio::StoppedState
-            && output->error() != QAudio::NoError)
-            halt();   // no stream could be opened: silent
+        if (span.length <= 0) {
+            halt();   // nothing to play: only the sound that plays ends
+            return;
+        }
+        if (AudioOutput* out = output())
+            out->start(wave, image, span, loop, name);
     }
 
-    // Ends the sound that is playing.
     void halt()
     {
+        if (out)
+            out->halt();
         status->set(QString(), false);
-        ++generation;
-        QAudioSink* output = std::exchange(sink, nullptr);
-        if (!output)
-            return;
-        output->disconnect(this);
-        output->stop();
-        retired.append(output);
-        QMetaObject::invokeMethod(this, [this] { reap(); }, Qt::QueuedConnection);
     }
 
-    // Ends the sound and destroys every sink; later requests are ignored.
     void close()
     {
         closed = true;
-        halt();
-        reap();
+        if (out)
+            out->close();
+        out.reset();
+        status->set(QString(), false);
     }
 
 private:
-    void reap()
+    AudioOutput* output()
     {
-        while (!retired.isEmpty())
-            delete retired.takeFirst();
-    }
-
-    void changed(quint64 id, QAudio::State state, bool loop)
-    {
-        if (id != generation || !sink)
-            return;   // about a sink that has been replaced since
-        if (state == QAudio::StoppedState && sink->error() != QAudio::NoError) {
-            halt();   // the device went away or refused the stream: silent
-        } else if (state == QAudio::IdleState && !loop) {
-            // Every sample of a one-shot sound is with the output now; the
-            // sink plays out what it holds and is let go at the next request.
-            status->set(QString(), false);
+        if (!tried) {
+            tried = true;
+            // Beside the program, or where the build put it.
+            QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/libslotsaudio.so");
+            if (!QFileInfo::exists(path))
+                path = QStringLiteral(SLOTS_AUDIO_LIBRARY);
+            QLibrary library(path);
+            if (auto create = reinterpret_cast<CreateAudioOutput>(library.resolve(kCreateAudioOutput)))
+                out.reset(create(status));
         }
+        return out.get();
     }
 
     RealSound::Status* status;
-    QAudioSink* sink = nullptr;
-    QList<QAudioSink*> retired;
-    quint64 generation = 0;
+    std::unique_ptr<AudioOutput> out;
+    bool tried = false;
     bool closed = false;
 };
 
 RealSound::RealSound()
     : thread(std::make_unique<QThread>())
 {
-    // Ask for the devices once here, on the window thread, so the media
-    // back end is set up before the first sound and owned by this thread.
-    (void)QMediaDevices::defaultAudioOutput();
     thread->setObjectName(QStringLiteral("sound"));
     channel = new SoundChannel(&status);
     channel->moveToThread(thread.get());
@@ -260,23 +172,18 @@ void RealSound::play(const SoundImage& sound, int flags)
     // The image itself goes to the channel (shared, not copied), with where
     // its samples lie in it.
     SampleSpan span;
-    const std::optional<WaveData> wave = parseWaveFormat(sound.data, &span);
-    QAudioDevice device;
-    QAudioFormat format;
+    std::optional<WaveData> wave = parseWaveFormat(sound.data, &span);
     QByteArray image;
-    if (wave && span.length > 0) {
-        device = QMediaDevices::defaultAudioOutput();
-        format = audioFormatOf(*wave);
+    if (wave && span.length > 0)
         image = sound.data;
-    } else {
+    else
         span = SampleSpan{};
-    }
     const bool loop = (flags & 8) != 0;
     SoundChannel* target = channel;
     QMetaObject::invokeMethod(
         target,
-        [target, device, format, image, span, loop, name = sound.name] {
-            target->start(device, format, image, span, loop, name);
+        [target, wave = wave.value_or(WaveData{}), image, span, loop, name = sound.name] {
+            target->start(wave, image, span, loop, name);
         },
         Qt::QueuedConnection);
 }

@@ -155,7 +155,7 @@ int msgbox(const QString& prompt, int style, const QString& title)
 // Pictures are PNG images compiled into the program. Those the window shows
 // when it opens also come unpacked (":/.../<name>.raw": the header "RAW1",
 // width, height and QImage format as little-endian 32-bit words, then the
-// rows), so the first frame copies them instead of decoding them.
+// rows), so the first frame draws them as they lie instead of decoding them.
 static constexpr char kRawMagic[4] = {'R', 'A', 'W', '1'};
 static constexpr qsizetype kRawHeader = 16;
 
@@ -192,8 +192,14 @@ static QImage loadPicture(const QString& base)
     QSize size;
     QImage::Format format;
     if (rawHeader(raw, &size, &format)) {
+        // The pixels are compiled in and live as long as the program: the
+        // picture reads them where they lie (a pixmap made from it keeps
+        // them as they are), unless they are not aligned for 32-bit reads.
+        const uchar* pixels = raw.data() + kRawHeader;
+        if (reinterpret_cast<quintptr>(pixels) % alignof(quint32) == 0)
+            return QImage(pixels, size.width(), size.height(), size.width() * 4, format);
         QImage image(size, format);
-        memcpy(image.bits(), raw.data() + kRawHeader, size_t(image.sizeInBytes()));
+        memcpy(image.bits(), pixels, size_t(image.sizeInBytes()));
         return image;
     }
     // Read as PNG only: a reader left to guess the format loads every image

@@ -5,26 +5,32 @@
 // any compiled-in resource.
 #include <QResource>
 
-#ifndef SLOTASSETS_RCC
-#error "SLOTASSETS_RCC must name the binary resource file"
+#if !defined(SLOTASSETS_RCC) || !defined(SLOTUNPACKED_RCC)
+#error "SLOTASSETS_RCC and SLOTUNPACKED_RCC must name the binary resource files"
 #endif
 
-asm(".section .rodata\n"
-    ".balign 16\n"
-    ".global slotassets_rcc_data\n"
-    ".hidden slotassets_rcc_data\n"
-    ".type slotassets_rcc_data, @object\n"
-    "slotassets_rcc_data:\n"
-    ".incbin \"" SLOTASSETS_RCC "\"\n"
-    ".size slotassets_rcc_data, . - slotassets_rcc_data\n"
-    ".byte 0\n"
-    ".previous\n");
+// Each tree starts on a 16-byte boundary; the unpacked pictures' tree keeps
+// their pixels aligned from there.
+#define SLOT_EMBED(symbol, file)                 \
+    asm(".section .rodata\n"                     \
+        ".balign 16\n"                           \
+        ".global " #symbol "\n"                  \
+        ".hidden " #symbol "\n"                  \
+        ".type " #symbol ", @object\n"           \
+        #symbol ":\n"                            \
+        ".incbin \"" file "\"\n"                 \
+        ".size " #symbol ", . - " #symbol "\n"   \
+        ".byte 0\n"                              \
+        ".previous\n");                          \
+    extern "C" const unsigned char symbol[];
 
-extern "C" const unsigned char slotassets_rcc_data[];
+SLOT_EMBED(slotassets_rcc_data, SLOTASSETS_RCC)
+SLOT_EMBED(slotunpacked_rcc_data, SLOTUNPACKED_RCC)
 
 int qInitResources_slotassets()
 {
-    static const bool registered = QResource::registerResource(slotassets_rcc_data);
+    static const bool registered = QResource::registerResource(slotassets_rcc_data)
+        && QResource::registerResource(slotunpacked_rcc_data);
     return registered ? 1 : 0;
 }
 

@@ -92,7 +92,7 @@ void Sink::add(const QString& prefix, const QString& name, const QImage& img)
     if (shownAtOpening(prefix, name)) {
         const QString raw = QStringLiteral("%1/%2.raw").arg(dir, name);
         writeBytes(raw, unpacked(img));
-        entries_.push_back({name + QStringLiteral(".raw"), raw, prefix});
+        entries_.push_back({name + QStringLiteral(".raw"), raw, prefix, true});
     }
 }
 
@@ -115,18 +115,23 @@ void Sink::sound(const QString& resource, const QByteArray& wav)
 
 bool Sink::finish()
 {
-    QString qrc;
-    QTextStream out(&qrc);
-    out << "<!DOCTYPE RCC><RCC version=\"1.0\">\n";
-    for (const QString& prefix : {QStringLiteral("/pic"), QStringLiteral("/list"), QStringLiteral("/WAVE")}) {
-        out << "<qresource prefix=\"" << prefix << "\">\n";
-        for (const Entry& e : entries_)
-            if (e.prefix == prefix)
-                out << "  <file alias=\"" << e.alias << "\">" << e.file << "</file>\n";
-        out << "</qresource>\n";
+    // Two resource lists: the unpacked pictures go in one of their own. All
+    // their sizes are multiples of four bytes, so packed together their
+    // pixels stay aligned for 32-bit reads and can be drawn where they lie.
+    for (const bool unpacked : {false, true}) {
+        QString qrc;
+        QTextStream out(&qrc);
+        out << "<!DOCTYPE RCC><RCC version=\"1.0\">\n";
+        for (const QString& prefix : {QStringLiteral("/pic"), QStringLiteral("/list"), QStringLiteral("/WAVE")}) {
+            out << "<qresource prefix=\"" << prefix << "\">\n";
+            for (const Entry& e : entries_)
+                if (e.prefix == prefix && e.unpacked == unpacked)
+                    out << "  <file alias=\"" << e.alias << "\">" << e.file << "</file>\n";
+            out << "</qresource>\n";
+        }
+        out << "</RCC>\n";
+        out.flush();
+        writeBytes(unpacked ? QStringLiteral("slotunpacked.qrc") : QStringLiteral("slotassets.qrc"), qrc.toUtf8());
     }
-    out << "</RCC>\n";
-    out.flush();
-    writeBytes(QStringLiteral("slotassets.qrc"), qrc.toUtf8());
     return ok_;
 }

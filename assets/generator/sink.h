@@ -19,7 +19,7 @@ public:
     // :/WAVE/<resource>, written as WAVE/<resource>.wav
     void sound(const QString& resource, const QByteArray& wav);
 
-    // Writes the resource list; false when any file could not be written.
+    // Writes the resource lists; false when any file could not be written.
     bool finish();
     int count() const { return int(entries_.size()); }
 
@@ -28,6 +28,7 @@ private:
         QString alias; // resource path below its prefix
         QString file;  // file path relative to the output folder
         QString prefix;
+        bool unpacked = false;   // listed in slotunpacked.qrc
     };
     void add(const QString& prefix, const QString& name, const QImage& img);
     void writeImage(const QString& relPath, const QImage& img);

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
@@ -54,17 +55,30 @@ public:
 };
 
 // Counts the paint events of one window's widgets and the area they cover.
+// It watches the window's widgets only (and those added to it later), not the
+// whole application: a filter on the application sees every event of every
+// object, and what it costs would be counted as the game's.
 class PaintCounter : public QObject {
 public:
     // A light counter keeps only the number of events and their area.
     explicit PaintCounter(QWidget* window, bool light = false) : window_(window), light_(light)
     {
-        qApp->installEventFilter(this);
+        watch(window);
     }
-    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    ~PaintCounter() override
+    {
+        for (const QPointer<QWidget>& w : watched_)
+            if (w)
+                w->removeEventFilter(this);
+    }
 
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        if (e->type() == QEvent::ChildAdded) {
+            if (QObject* child = static_cast<QChildEvent*>(e)->child(); child && child->isWidgetType())
+                watch(static_cast<QWidget*>(child));
+            return false;
+        }
         if (e->type() != QEvent::Paint || !o->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(o);
@@ -108,8 +122,16 @@ public:
     std::map<QString, qint64> perWidget;
 
 private:
+    void watch(QWidget* widget)
+    {
+        widget->installEventFilter(this);
+        watched_.push_back(widget);
+        for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            watch(child);
+    }
     QWidget* window_;
     bool light_;
+    std::vector<QPointer<QWidget>> watched_;
 };
 
 // One stop per reel, the coin flip after reel 2 and the payout draw last.

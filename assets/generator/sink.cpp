@@ -53,9 +53,11 @@ bool Sink::writeBytes(const QString& relPath, const QByteArray& bytes)
 }
 
 // The pictures the main window shows when it opens (any reel symbol may be
-// among them): they are also stored unpacked, so the first frame copies them
-// instead of decoding them. About 3 MB in all.
-static bool shownAtOpening(const QString& prefix, const QString& name)
+// among them), and the frames of the wild and scatter animations that run
+// after a win (the scatter frames are let go at every spin and come back at
+// the next win): they are also stored unpacked, so they are drawn where they
+// lie instead of decoded. About 5 MB in all.
+static bool storedUnpacked(const QString& prefix, const QString& name)
 {
     static const QStringList pictures = {
         "icon", "background", "panfreespin", "Image2", "btnopenmenu", "payline1", "payline2", "payline3",
@@ -63,7 +65,8 @@ static bool shownAtOpening(const QString& prefix, const QString& name)
         "pplay3", "pplay4", "pplay5", "pplay6", "coinsin", "notes", "LABLASTBET"};
     if (prefix == QLatin1String("/pic"))
         return pictures.contains(name) || name.startsWith(QLatin1String("symbol_"));
-    return name.startsWith(QLatin1String("linepics/")) || name == QLatin1String("ImageList2/6");
+    return name.startsWith(QLatin1String("linepics/")) || name.startsWith(QLatin1String("ImageList1/"))
+        || name.startsWith(QLatin1String("ImageList2/"));
 }
 
 // The unpacked form: "RAW1", width, height and QImage format as
@@ -89,7 +92,7 @@ void Sink::add(const QString& prefix, const QString& name, const QImage& img)
     const QString rel = QStringLiteral("%1/%2.png").arg(dir, name);
     writeImage(rel, img);
     entries_.push_back({name + QStringLiteral(".png"), rel, prefix});
-    if (shownAtOpening(prefix, name)) {
+    if (storedUnpacked(prefix, name)) {
         const QString raw = QStringLiteral("%1/%2.raw").arg(dir, name);
         writeBytes(raw, unpacked(img));
         entries_.push_back({name + QStringLiteral(".raw"), raw, prefix, true});

@@ -252,14 +252,15 @@ void Surface::paintEvent(QPaintEvent* e)
 
 void Surface::paintArea(QPainter& p, const QRect& area)
 {
-    p.fillRect(area, back_);
     const int b = borderInset();
-    if (!picture_.isNull()) {
-        const QPixmap& picture = picture_.pixmap();
-        const QRect source = area.translated(-b, -b) & picture.rect();
-        if (!source.isEmpty())
-            p.drawPixmap(source.topLeft() + QPoint(b, b), picture, source);
-    }
+    const QPixmap* picture = picture_.isNull() ? nullptr : &picture_.pixmap();
+    const QRect source = picture ? area.translated(-b, -b) & picture->rect() : QRect();
+    // An opaque picture that covers the whole area hides the background
+    // colour: filling it first would only be painted over.
+    if (!picture || picture->hasAlphaChannel() || source != area.translated(-b, -b))
+        p.fillRect(area, back_);
+    if (!source.isEmpty())
+        p.drawPixmap(source.topLeft() + QPoint(b, b), *picture, source);
     // A line that lies wholly outside the area would change none of its
     // pixels.
     for (const Line* l : lines_)

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <QStringList>
 #include <QWidget>
+#include <QWindow>
 
 namespace tk {
 
@@ -75,8 +76,14 @@ void flushPaints()
 {
     // Deliver the pending update requests of every window now, so that only
     // the changed regions are painted and shown before the thread blocks.
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible())
+    // The windows are reached through the window system's list: asking for
+    // the top-level widgets would walk every widget of the application, and
+    // this runs at every pause.
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible())
+            continue;
+        QWidget* w = QWidget::find(window->winId());
+        if (!w || !w->isWindow() || !w->isVisible())
             continue;
         QEvent update(QEvent::UpdateRequest);
         QCoreApplication::sendEvent(w, &update);

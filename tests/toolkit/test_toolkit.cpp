@@ -50,6 +50,10 @@ private slots:
     void opaqueSurfaceRepaintsWithoutWhatLiesBeneath_data();
     void opaqueSurfaceRepaintsWithoutWhatLiesBeneath();
     void samePictureAgainRepaintsNothing();
+    void pausePaintsEveryShownWindowBeforeSleeping_data();
+    void pausePaintsEveryShownWindowBeforeSleeping();
+    void surfaceShowsItsColourWherePictureLeavesRoom_data();
+    void surfaceShowsItsColourWherePictureLeavesRoom();
 };
 
 namespace {
@@ -749,4 +753,107 @@ void TestToolkit::samePictureAgainRepaintsNothing()
     tk::flushPaints();
     QVERIFY(recorder.painted.contains(box));
     QCOMPARE(box->picture().size(), QSize(60, 60));
+}
+
+// A pause first paints what changed in every shown window, the main one and
+// the others beside it, and only then sleeps; a hidden window is left alone.
+void TestToolkit::pausePaintsEveryShownWindowBeforeSleeping_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("main window") << "main";
+    QTest::newRow("window beside it") << "beside";
+    QTest::newRow("tool window it owns") << "owned";
+}
+
+void TestToolkit::pausePaintsEveryShownWindowBeforeSleeping()
+{
+    QFETCH(QString, kind);
+    tk::Form main(4500, 3000);
+    tk::Form other(3000, 3000);
+    tk::Form hidden(3000, 3000);
+    if (kind == "owned")
+        other.setParent(&main, Qt::Tool);
+    other.move(main.width() + 50, 0);   // beside, not over the main window
+    tk::Form& changed = kind == "main" ? main : other;
+    auto* box = new tk::PictureBox(changed.client());
+    box->setGeometryTwips(300, 300, 1500, 1500);
+    auto* hiddenBox = new tk::PictureBox(hidden.client());
+    hiddenBox->setGeometryTwips(300, 300, 1500, 1500);
+    QVERIFY(showAndSettle(main));
+    QVERIFY(showAndSettle(other));
+
+    // What had been painted, and shown, when the pause began to sleep.
+    struct SnapshotClock : platform::Clock {
+        std::function<void()> atSleep;
+        void sleep(int) override { atSleep(); }
+    } clock;
+    PaintRecorder recorder(&changed);
+    PaintRecorder hiddenRecorder(&hidden);
+    QHash<QWidget*, QRegion> paintedBeforeSleep;
+    bool screenBeforeSleep = false;
+    clock.atSleep = [&] {
+        paintedBeforeSleep = recorder.painted;
+        screenBeforeSleep = screenShowsWhatIsDrawn(changed);
+    };
+    box->setPicture(gradientPicture(QSize(100, 100)));
+    hiddenBox->setPicture(gradientPicture(QSize(100, 100)));
+    tk::setClock(&clock);
+    tk::pause(10);
+    tk::setClock(nullptr);
+    QCOMPARE(paintedBeforeSleep.value(box), QRegion(box->rect()));
+    QVERIFY(screenBeforeSleep);
+    QVERIFY(hiddenRecorder.painted.isEmpty());
+}
+
+// A surface whose opaque picture covers what is painted shows the picture
+// alone; wherever the picture leaves room, or lets through, the surface's
+// colour shows, inside its border.
+void TestToolkit::surfaceShowsItsColourWherePictureLeavesRoom_data()
+{
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::addColumn<bool>("translucent");
+    QTest::addColumn<int>("border");
+    QTest::newRow("smaller") << QSize(60, 40) << false << int(tk::Surface::NoBorder);
+    QTest::newRow("larger") << QSize(200, 200) << false << int(tk::Surface::NoBorder);
+    QTest::newRow("exactly covering") << QSize(100, 100) << false << int(tk::Surface::NoBorder);
+    QTest::newRow("inside a border") << QSize(100, 100) << false << int(tk::Surface::Inset3D);
+    QTest::newRow("half transparent") << QSize(200, 200) << true << int(tk::Surface::NoBorder);
+}
+
+void TestToolkit::surfaceShowsItsColourWherePictureLeavesRoom()
+{
+    QFETCH(QSize, pictureSize);
+    QFETCH(bool, translucent);
+    QFETCH(int, border);
+    tk::Form form(3000, 3000);
+    auto* box = new tk::PictureBox(form.client());
+    box->setGeometryTwips(300, 300, 1500, 1500);   // 100 x 100 pixels
+    box->setBorder(tk::Surface::Border(border));
+    const QColor back(10, 200, 30);
+    box->setBackColor(back);
+    QVERIFY(showAndSettle(form));
+
+    QImage picture = gradientPicture(pictureSize).toImage();
+    if (translucent) {
+        picture = picture.convertToFormat(QImage::Format_ARGB32);
+        picture.fill(QColor(200, 0, 0, 128));
+    }
+    box->setPicture(QPixmap::fromImage(picture));
+    tk::flushPaints();
+    QVERIFY(screenShowsWhatIsDrawn(form));
+
+    // The colour, with the picture over it inside the border.
+    const int b = box->borderInset();
+    QImage expected(box->size(), QImage::Format_RGB32);
+    {
+        QPainter p(&expected);
+        p.fillRect(expected.rect(), back);
+        p.drawImage(QPoint(b, b), picture);
+    }
+    const QImage drawn = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect inside = box->rect().adjusted(b, b, -b, -b);
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (drawn.pixel(x, y) != expected.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
 }

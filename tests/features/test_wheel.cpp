@@ -85,6 +85,19 @@ void showTicks(cabinet::dezeriv& w, int n)
         w.tmrshowjackpot_Timer();
 }
 
+// A credit that cannot take a minor of 2480.
+constexpr int32_t kNearlyFull = std::numeric_limits<int32_t>::max() - 100;
+
+// A minor of 2480 won on that credit, its show run to the end.
+cabinet::dezeriv& winMinorThatDoesNotFit(Machine& m)
+{
+    auto& w = startMachine(m, kNearlyFull);
+    w.minor = 2480;
+    runTo(m, 9, 6);   // minor
+    showTicks(w, 60);
+    return w;
+}
+
 QString saved(Machine& m, const char* key)
 {
     return m.doubles.settings.values.value(platform::MemorySettings::path("darirarura", "player1", key));
@@ -669,11 +682,8 @@ void TestWheel::wheelStartedAtTheShowsEndKeepsItsPause()
 void TestWheel::prizeThatDoesNotFitStaysOwed()
 {
     Machine m;
-    const int32_t top = std::numeric_limits<int32_t>::max() - 100;
-    auto& w = startMachine(m, top);
-    w.minor = 2480;
-    runTo(m, 9, 6);   // minor
-    showTicks(w, 60);
+    const int32_t top = kNearlyFull;
+    auto& w = winMinorThatDoesNotFit(m);
     QCOMPARE(w.bank, top);
     QCOMPARE(w.wheelprize, 2480);
     QCOMPARE(w.jackpotbank, 0);
@@ -773,11 +783,8 @@ void TestWheel::owedPrizeIsPaidOnceTheCreditCanTakeIt()
     // A minor of 2480 won on a credit that cannot take it: the prize stays
     // owed after the show.
     Machine m;
-    const int32_t top = std::numeric_limits<int32_t>::max() - 100;
-    auto& w = startMachine(m, top);
-    w.minor = 2480;
-    runTo(m, 9, 6);   // minor
-    showTicks(w, 60);
+    const int32_t top = kNearlyFull;
+    auto& w = winMinorThatDoesNotFit(m);
     QCOMPARE(w.bank, top);
     // Meanwhile the options window, which writes the record and can make
     // another slot current, does not open.

@@ -14,7 +14,10 @@
 #include <cstring>
 #include <QStringList>
 #include <QWidget>
+#include <QPointer>
+#include <QThread>
 #include <QWindow>
+#include <vector>
 
 namespace tk {
 
@@ -62,8 +65,82 @@ void Timer::tick()
 
 // ---- yield and pause ----
 
+namespace {
+
+// Set while paints are delivered on purpose (a pause's flush, the end of a
+// yield): a yield's hold lets them through.
+bool deliveringPaints = false;
+
+struct Delivering {
+    bool outer = deliveringPaints;
+    Delivering() { deliveringPaints = true; }
+    ~Delivering() { deliveringPaints = outer; }
+};
+
+// Holds back the windows' paint requests while a yield runs its events, and
+// delivers them when it ends: what the code before the yield changed and what
+// the timers that come due inside it change reach the screen in one pass
+// instead of two. A window's repaint manager asks for one paint at a time, so
+// a held window collects every change until its request is delivered. Only
+// requests of the yield's own event-loop level are held: once a modal loop
+// runs inside the yield, the held ones are delivered at once and that loop
+// paints as usual.
+class PaintHold : public QObject {
+public:
+    PaintHold() : level_(QThread::currentThread()->loopLevel())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PaintHold() override
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        release();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (deliveringPaints)
+            return false;
+        if (QThread::currentThread()->loopLevel() != level_) {
+            release();
+            return false;
+        }
+        if (e->type() != QEvent::UpdateRequest || !watched->isWidgetType())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (!window->isWindow())
+            return false;
+        if (std::find(held_.begin(), held_.end(), window) == held_.end())
+            held_.emplace_back(window);
+        return true;
+    }
+
+private:
+    void release()
+    {
+        if (held_.empty())
+            return;
+        const std::vector<QPointer<QWidget>> windows = std::move(held_);
+        held_.clear();
+        Delivering delivering;
+        for (const QPointer<QWidget>& window : windows) {
+            if (!window)
+                continue;
+            QEvent update(QEvent::UpdateRequest);
+            QCoreApplication::sendEvent(window, &update);
+        }
+    }
+
+    const int level_;
+    std::vector<QPointer<QWidget>> held_;
+};
+
+} // namespace
+
 void doevents()
 {
+    PaintHold hold;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -79,6 +156,7 @@ void flushPaints()
     // The windows are reached through the window system's list: asking for
     // the top-level widgets would walk every widget of the application, and
     // this runs at every pause.
+    Delivering delivering;
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (!window->isVisible())
             continue;
@@ -199,12 +277,12 @@ static QImage loadPicture(const QString& base)
     QSize size;
     QImage::Format format;
     if (rawHeader(raw, &size, &format)) {
-        // The pixels are compiled in and live as long as the program: the
-        // picture reads them where they lie (a pixmap made from it keeps
-        // them as they are), unless they are not aligned for 32-bit reads.
+        // Copied, not drawn where it lies: a picture is painted again and
+        // again (the frames of a win, the background beneath the blinking
+        // tabs), and reading the compiled-in pixels from the program's
+        // mapped file measured several times slower than reading a copy.
+        // The copy is a plain memcpy, far cheaper than a decode.
         const uchar* pixels = raw.data() + kRawHeader;
-        if (reinterpret_cast<quintptr>(pixels) % alignof(quint32) == 0)
-            return QImage(pixels, size.width(), size.height(), size.width() * 4, format);
         QImage image(size, format);
         memcpy(image.bits(), pixels, size_t(image.sizeInBytes()));
         return image;

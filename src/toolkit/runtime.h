@@ -39,8 +39,9 @@ private:
     bool inTick_ = false;
 };
 
-// Yield: runs every pending event (timer ticks, clicks, key presses, paints)
-// and returns.
+// Yield: runs every pending event (timer ticks, clicks, key presses) and
+// returns once it has painted, in one pass, what the code before it and those
+// events changed.
 void doevents();
 
 // Blocking pause of the window thread. Everything placed before it reaches the

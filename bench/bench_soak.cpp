@@ -31,6 +31,8 @@
 #include <cstring>
 #include <malloc.h>
 #include <map>
+#include <string>
+#include <vector>
 #include <random>
 #include <unistd.h>
 
@@ -49,14 +51,124 @@ double residentMiB()
 
 struct Heap {
     double inUse = 0;    // allocated from the heap's arenas, MiB
+    double free = 0;     // free in the arenas, kept from the system, MiB
     double mapped = 0;   // allocated as separate mappings, MiB
 };
 
 Heap heapMiB()
 {
     const struct mallinfo2 m = mallinfo2();
-    return Heap{double(m.uordblks) / (1024.0 * 1024.0), double(m.hblkhd) / (1024.0 * 1024.0)};
+    constexpr double MiB = 1024.0 * 1024.0;
+    return Heap{double(m.uordblks) / MiB, double(m.fordblks) / MiB, double(m.hblkhd) / MiB};
 }
+
+// Resident memory split by kind, MiB: anonymous (heap, mappings, stacks),
+// file-backed (the program, its libraries and compiled-in resources) and
+// shared memory (the window's image shared with the X server).
+struct Resident {
+    double anon = 0;
+    double file = 0;
+    double shared = 0;
+};
+
+Resident residentSplitMiB()
+{
+    Resident r;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return r;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 2)
+            continue;
+        if (f[0] == "RssAnon:")
+            r.anon = f[1].toDouble() / 1024.0;
+        else if (f[0] == "RssFile:")
+            r.file = f[1].toDouble() / 1024.0;
+        else if (f[0] == "RssShmem:")
+            r.shared = f[1].toDouble() / 1024.0;
+    }
+    return r;
+}
+
+// All the memory figures at one moment.
+struct Memory {
+    double rss = 0;
+    Resident split;
+    Heap heap;
+};
+
+Memory memoryNow()
+{
+    return Memory{residentMiB(), residentSplitMiB(), heapMiB()};
+}
+
+// Memory around the first time each feature is seen: just before the spin
+// that brought it, once it is over, and once the next spin has started (what
+// it leaves behind). With the pictures decoded for it from PNG.
+class FirstSeen {
+public:
+    // `what` is seen for the first time; `before` is memory at the start of
+    // the spin that brought it, `decodedBefore` the number of pictures
+    // decoded by then (by default, now).
+    void begin(const char* what, const Memory& before, qsizetype decodedBefore = -1)
+    {
+        if (features.count(what))
+            return;
+        Feature& f = features[what];
+        f.before = before;
+        f.decodedBefore = decodedBefore >= 0 ? decodedBefore : tk::packedPicturesDecoded().size();
+        order.push_back(what);
+    }
+    bool running(const char* what) const
+    {
+        const auto it = features.find(what);
+        return it != features.end() && it->second.state == Running;
+    }
+    void over(const char* what)
+    {
+        const auto it = features.find(what);
+        if (it == features.end() || it->second.state != Running)
+            return;
+        Feature& f = it->second;
+        f.state = Over;
+        f.over = memoryNow();
+        f.decodedOver = tk::packedPicturesDecoded().size();
+    }
+    // A new spin has started: what was over before it is reported.
+    void spinStarted(long spin)
+    {
+        for (const std::string& what : order) {
+            Feature& f = features[what];
+            if (f.state != Over)
+                continue;
+            f.state = Reported;
+            const Memory now = memoryNow();
+            std::printf("first %-13s (to spin %5ld) RSS %6.2f, over %6.2f (%+5.2f), next spin %6.2f (%+5.2f):  "
+                        "anon %+5.2f  file %+5.2f  heap in use %+5.2f  free %+5.2f  mmap %+5.2f\n",
+                        what.c_str(), spin, f.before.rss, f.over.rss, f.over.rss - f.before.rss, now.rss,
+                        now.rss - f.before.rss, now.split.anon - f.before.split.anon,
+                        now.split.file - f.before.split.file, now.heap.inUse - f.before.heap.inUse,
+                        now.heap.free - f.before.heap.free, now.heap.mapped - f.before.heap.mapped);
+            const QStringList decoded = tk::packedPicturesDecoded();
+            QStringList names = decoded.mid(f.decodedBefore, f.decodedOver - f.decodedBefore);
+            names.removeDuplicates();
+            if (!names.isEmpty())
+                std::printf("    decoded: %s\n", qPrintable(names.join(QLatin1Char(' '))));
+            std::fflush(stdout);
+        }
+    }
+
+private:
+    enum State { Running, Over, Reported };
+    struct Feature {
+        State state = Running;
+        Memory before, over;
+        qsizetype decodedBefore = 0, decodedOver = 0;
+    };
+    std::map<std::string, Feature> features;
+    std::vector<std::string> order;
+};
 
 // ---- services for a long run ----
 
@@ -115,17 +227,20 @@ struct Tally {
     long spins = 0, wins = 0, series = 0, wheels = 0, gambles = 0, refills = 0;
 };
 
-// Counts every spin the play buttons start, and its outcome.
-void countSpins(cabinet::dezeriv& w, Tally& tally)
+// Counts every spin the play buttons start, and its outcome. `starting`, if
+// given, runs just before each spin.
+void countSpins(cabinet::dezeriv& w, Tally& tally, std::function<void()> starting = {})
 {
     for (int k = 1; k <= 6; ++k) {
         tk::CommandButton* b = w.play(k);
         std::function<void()> spin = b->onClick;
-        b->onClick = [&w, &tally, spin] {
+        b->onClick = [&w, &tally, spin, starting] {
             if (w.spinning) {
                 spin();
                 return;
             }
+            if (starting)
+                starting();
             const bool inSeries = w.freespinmode == tk::True;
             const bool wheel = w.tmrbell->isEnabled();
             spin();
@@ -319,13 +434,24 @@ int runGameTime(int spins, int every, bool realSound)
     cabinet::dezeriv w(services);
     w.load();
     tk::doevents();
-    countSpins(w, tally);
+    // Memory as each spin starts, and around the first time each feature
+    // is seen.
+    Memory atSpinStart = memoryNow();
+    FirstSeen firsts;
+    countSpins(w, tally, [&] {
+        atSpinStart = memoryNow();
+        firsts.over("spin");
+        firsts.begin("spin", atSpinStart);
+        // A win is presented until the next spin starts.
+        firsts.over("win shown");
+    });
     TimerDriver timers(w, clock);
     auto runFor = [&timers](int ms) { timers.runFor(ms); };
 
     std::printf("soak: %d spins in game time, sound %s\n", spins, realSound ? "to the audio output" : "counted");
-    std::printf("%7s %8s %8s %6s %6s %6s %6s %8s %9s %9s %9s\n", "spins", "game min", "wall s", "wins", "series",
-                "wheels", "gamble", "refills", "RSS MiB", "heap MiB", "mmap MiB");
+    std::printf("%7s %8s %8s %6s %6s %6s %6s %8s %9s %7s %7s %9s %9s %9s\n", "spins", "game min", "wall s", "wins",
+                "series", "wheels", "gamble", "refills", "RSS MiB", "anon", "file", "heap MiB", "free MiB",
+                "mmap MiB");
     QElapsedTimer wall;
     wall.start();
     auto sample = [&] {
@@ -333,18 +459,37 @@ int runGameTime(int spins, int every, bool realSound)
         // a queue of requests is not counted as growth.
         if (real)
             real->settle();
-        const Heap h = heapMiB();
-        std::printf("%7ld %8.1f %8.1f %6ld %6ld %6ld %6ld %8ld %9.2f %9.2f %9.2f\n", tally.spins,
+        const Memory m = memoryNow();
+        std::printf("%7ld %8.1f %8.1f %6ld %6ld %6ld %6ld %8ld %9.2f %7.2f %7.2f %9.2f %9.2f %9.2f\n", tally.spins,
                     clock.now / 60000.0, wall.nsecsElapsed() / 1e9, tally.wins, tally.series, tally.wheels,
-                    tally.gambles, tally.refills, residentMiB(), h.inUse, h.mapped);
+                    tally.gambles, tally.refills, m.rss, m.split.anon, m.split.file, m.heap.inUse, m.heap.free,
+                    m.heap.mapped);
         std::fflush(stdout);
     };
     sample();
     long nextSample = every;
     long nextGamble = 150;
     autoplayOn(w);
+    long spinsBefore = tally.spins;
+    auto watchFirsts = [&] {
+        if (tally.spins != spinsBefore) {
+            spinsBefore = tally.spins;
+            firsts.spinStarted(tally.spins);
+            if (w.lastwin > 0 && !w.spinning)
+                firsts.begin("win shown", atSpinStart);
+        }
+        if (w.freespinmode == tk::True || w.freespinsawarded > 0)
+            firsts.begin("free-spin run", atSpinStart);
+        else if (firsts.running("free-spin run") && !wheelRunning(w))
+            firsts.over("free-spin run");
+        if (wheelRunning(w))
+            firsts.begin("jackpot wheel", atSpinStart);
+        else if (firsts.running("jackpot wheel"))
+            firsts.over("jackpot wheel");
+    };
     while (tally.spins < spins) {
         timers.step(clock.now + 1000);
+        watchFirsts();
         // The sound thread keeps up with the requests, as it does in real
         // time, rather than building a queue of them.
         if (real)
@@ -359,7 +504,15 @@ int runGameTime(int spins, int every, bool realSound)
         if (tally.spins >= nextGamble && !w.spinning && !wheelRunning(w) && w.freespinmode != tk::True
             && w.freespinsawarded == 0) {
             nextGamble += 150;
+            const Memory before = memoryNow();
+            const qsizetype decodedBefore = tk::packedPicturesDecoded().size();
+            const long gamblesBefore = tally.gambles;
             gamble(w, tally, choice, timers);
+            watchFirsts();
+            if (tally.gambles > gamblesBefore) {
+                firsts.begin("gamble", before, decodedBefore);
+                firsts.over("gamble");
+            }
             while (w.bank < w.linesplayed * w.coinsperline)
                 insertCredit(w, tally, runFor);
             autoplayOn(w);
@@ -372,6 +525,7 @@ int runGameTime(int spins, int every, bool realSound)
     autoplayOff(w);
     timers.runFor(10000);
     sample();
+    if (qEnvironmentVariableIsSet("SOAK_DIAG_EXIT")) { std::fflush(stdout); std::exit(0); }
     if (!realSound)
         std::printf("soak: %ld sounds played, %ld timer ticks\n", counting.plays, timers.ticks);
     tk::setMessageBoxHandler(nullptr);
@@ -390,13 +544,14 @@ int runRealClock(int minutes)
     countSpins(w, tally);
 
     std::printf("soak: %d minutes in real time\n", minutes);
-    std::printf("%7s %7s %6s %6s %6s %8s %9s %9s %9s\n", "minute", "spins", "wins", "series", "wheels", "refills",
-                "RSS MiB", "heap MiB", "mmap MiB");
+    std::printf("%7s %7s %6s %6s %6s %8s %9s %7s %7s %7s %9s %9s %9s\n", "minute", "spins", "wins", "series",
+                "wheels", "refills", "RSS MiB", "anon", "file", "shmem", "heap MiB", "free MiB", "mmap MiB");
     int minute = 0;
     auto sample = [&] {
-        const Heap h = heapMiB();
-        std::printf("%7d %7ld %6ld %6ld %6ld %8ld %9.2f %9.2f %9.2f\n", minute, tally.spins, tally.wins,
-                    tally.series, tally.wheels, tally.refills, residentMiB(), h.inUse, h.mapped);
+        const Memory m = memoryNow();
+        std::printf("%7d %7ld %6ld %6ld %6ld %8ld %9.2f %7.2f %7.2f %7.2f %9.2f %9.2f %9.2f\n", minute,
+                    tally.spins, tally.wins, tally.series, tally.wheels, tally.refills, m.rss,
+                    m.split.anon, m.split.file, m.split.shared, m.heap.inUse, m.heap.free, m.heap.mapped);
         std::fflush(stdout);
     };
     QTimer perMinute;

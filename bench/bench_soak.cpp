@@ -4,11 +4,16 @@
 // and then, and credit inserted again whenever it runs out. Prints resident
 // memory and heap in use every few hundred spins. Prints figures only.
 //
-//   bench_soak [spins] [every] [--real-sound]
+//   bench_soak [spins] [every] [--real-sound] [--features-from N]
 //       Game time instead of wall time: the blocking pauses return at once
 //       and the window's timers are ticked in the order they fall due, so an
 //       hour of play takes seconds. With --real-sound every sound goes to
 //       the audio output (a null sink will do) instead of a counting double.
+//       With --features-from N the first N spins bring no free-spin run and
+//       no wheel and no gamble is played before then, so that each feature
+//       is first met late in the session.
+//       The first time each feature is seen, prints memory before it, once
+//       it is over and once the next spin has started.
 //   bench_soak --real-clock minutes
 //       The program's own services and timers in real time (real sound
 //       included), sampled once a minute.
@@ -16,6 +21,7 @@
 #include "platform/doubles.h"
 #include "platform/endprocess.h"
 #include "platform/realsound.h"
+#include "reels/evaluate.h"
 #include "reels/tables.h"
 #include "toolkit/checked.h"
 #include "toolkit/controls.h"
@@ -185,6 +191,40 @@ public:
 
 private:
     std::mt19937 engine;
+};
+
+// Until `from` spins are counted, the reel stops of each draw are drawn
+// again until they bring neither a free-spin run nor the wheel.
+class LateFeatures : public platform::RandomSource {
+public:
+    LateFeatures(platform::RandomSource& draws, const long& spins, long from)
+        : draws(draws), spins(spins), from(from)
+    {
+    }
+    int pick(int n) override
+    {
+        if (n != reels::kMaxStop || (next == stops.size() && spins >= from))
+            return draws.pick(n);
+        if (next == stops.size()) {
+            // Drawn as a whole at the first reel's pick; the logo counted
+            // as a bell whatever the coin flip.
+            do {
+                for (int16_t& s : stops)
+                    s = int16_t(draws.pick(n));
+                view = reels::evaluate(stops, 25, 1, 1, false);
+            } while (view.scattercount >= 3 || view.jackpotcount > 2);
+            next = 0;
+        }
+        return stops[next++];
+    }
+
+private:
+    platform::RandomSource& draws;
+    const long& spins;
+    long from;
+    std::array<int16_t, 5> stops{};
+    size_t next = 5;
+    reels::Evaluation view;
 };
 
 // Game time: a pause moves the clock on at once.
@@ -410,9 +450,11 @@ void gamble(cabinet::dezeriv& w, Tally& tally, SeededRandom& choice, TimerDriver
     timers.runFor(500);
 }
 
-int runGameTime(int spins, int every, bool realSound)
+int runGameTime(int spins, int every, bool realSound, long featuresFrom)
 {
-    SeededRandom random(20240601);
+    Tally tally;
+    SeededRandom seeded(20240601);
+    LateFeatures random(seeded, tally.spins, featuresFrom);
     SeededRandom choice(7);
     GameClock clock;
     CountingSound counting;
@@ -428,7 +470,6 @@ int runGameTime(int spins, int every, bool realSound)
     seedRecord(settings);
     tk::setMessageBoxHandler([](const tk::MessageBoxRequest&) { return int(tk::vbOK); });
 
-    Tally tally;
     NoWallTicks noWallTicks;
     qApp->installEventFilter(&noWallTicks);
     cabinet::dezeriv w(services);
@@ -448,7 +489,10 @@ int runGameTime(int spins, int every, bool realSound)
     TimerDriver timers(w, clock);
     auto runFor = [&timers](int ms) { timers.runFor(ms); };
 
-    std::printf("soak: %d spins in game time, sound %s\n", spins, realSound ? "to the audio output" : "counted");
+    std::printf("soak: %d spins in game time, sound %s", spins, realSound ? "to the audio output" : "counted");
+    if (featuresFrom > 0)
+        std::printf(", features from spin %ld", featuresFrom);
+    std::printf("\n");
     std::printf("%7s %8s %8s %6s %6s %6s %6s %8s %9s %7s %7s %9s %9s %9s\n", "spins", "game min", "wall s", "wins",
                 "series", "wheels", "gamble", "refills", "RSS MiB", "anon", "file", "heap MiB", "free MiB",
                 "mmap MiB");
@@ -468,7 +512,7 @@ int runGameTime(int spins, int every, bool realSound)
     };
     sample();
     long nextSample = every;
-    long nextGamble = 150;
+    long nextGamble = std::max(150L, featuresFrom);
     autoplayOn(w);
     long spinsBefore = tally.spins;
     auto watchFirsts = [&] {
@@ -525,7 +569,6 @@ int runGameTime(int spins, int every, bool realSound)
     autoplayOff(w);
     timers.runFor(10000);
     sample();
-    if (qEnvironmentVariableIsSet("SOAK_DIAG_EXIT")) { std::fflush(stdout); std::exit(0); }
     if (!realSound)
         std::printf("soak: %ld sounds played, %ld timer ticks\n", counting.plays, timers.ticks);
     tk::setMessageBoxHandler(nullptr);
@@ -601,12 +644,15 @@ int run(int argc, char** argv)
 
     int realMinutes = 0;
     bool realSound = false;
+    long featuresFrom = 0;
     QList<int> numbers;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--real-clock") == 0 && i + 1 < argc)
             realMinutes = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--real-sound") == 0)
             realSound = true;
+        else if (std::strcmp(argv[i], "--features-from") == 0 && i + 1 < argc)
+            featuresFrom = std::max(0, std::atoi(argv[++i]));
         else
             numbers << std::atoi(argv[i]);
     }
@@ -614,7 +660,7 @@ int run(int argc, char** argv)
         return runRealClock(realMinutes);
     const int spins = numbers.value(0, 5000) > 0 ? numbers.value(0, 5000) : 5000;
     const int every = numbers.value(1, 500) > 0 ? numbers.value(1, 500) : 500;
-    return runGameTime(spins, every, realSound);
+    return runGameTime(spins, every, realSound, featuresFrom);
 }
 
 } // namespace

@@ -4,11 +4,16 @@
 // and then, and credit inserted again whenever it runs out. Prints resident
 // memory and heap in use every few hundred spins. Prints figures only.
 //
-//   bench_soak [spins] [every] [--real-sound]
+//   bench_soak [spins] [every] [--real-sound] [--features-from N]
 //       Game time instead of wall time: the blocking pauses return at once
 //       and the window's timers are ticked in the order they fall due, so an
 //       hour of play takes seconds. With --real-sound every sound goes to
 //       the audio output (a null sink will do) instead of a counting double.
+//       With --features-from N the first N spins bring no free-spin run and
+//       no wheel and no gamble is played before then, so that each feature
+//       is first met late in the session.
+//       The first time each feature is seen, prints memory before it, once
+//       it is over and once the next spin has started.
 //   bench_soak --real-clock minutes
 //       The program's own services and timers in real time (real sound
 //       included), sampled once a minute.
@@ -16,6 +21,7 @@
 #include "platform/doubles.h"
 #include "platform/endprocess.h"
 #include "platform/realsound.h"
+#include "reels/evaluate.h"
 #include "reels/tables.h"
 #include "toolkit/checked.h"
 #include "toolkit/controls.h"
@@ -31,6 +37,8 @@
 #include <cstring>
 #include <malloc.h>
 #include <map>
+#include <string>
+#include <vector>
 #include <random>
 #include <unistd.h>
 
@@ -49,14 +57,124 @@ double residentMiB()
 
 struct Heap {
     double inUse = 0;    // allocated from the heap's arenas, MiB
+    double free = 0;     // free in the arenas, kept from the system, MiB
     double mapped = 0;   // allocated as separate mappings, MiB
 };
 
 Heap heapMiB()
 {
     const struct mallinfo2 m = mallinfo2();
-    return Heap{double(m.uordblks) / (1024.0 * 1024.0), double(m.hblkhd) / (1024.0 * 1024.0)};
+    constexpr double MiB = 1024.0 * 1024.0;
+    return Heap{double(m.uordblks) / MiB, double(m.fordblks) / MiB, double(m.hblkhd) / MiB};
 }
+
+// Resident memory split by kind, MiB: anonymous (heap, mappings, stacks),
+// file-backed (the program, its libraries and compiled-in resources) and
+// shared memory (the window's image shared with the X server).
+struct Resident {
+    double anon = 0;
+    double file = 0;
+    double shared = 0;
+};
+
+Resident residentSplitMiB()
+{
+    Resident r;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return r;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 2)
+            continue;
+        if (f[0] == "RssAnon:")
+            r.anon = f[1].toDouble() / 1024.0;
+        else if (f[0] == "RssFile:")
+            r.file = f[1].toDouble() / 1024.0;
+        else if (f[0] == "RssShmem:")
+            r.shared = f[1].toDouble() / 1024.0;
+    }
+    return r;
+}
+
+// All the memory figures at one moment.
+struct Memory {
+    double rss = 0;
+    Resident split;
+    Heap heap;
+};
+
+Memory memoryNow()
+{
+    return Memory{residentMiB(), residentSplitMiB(), heapMiB()};
+}
+
+// Memory around the first time each feature is seen: just before the spin
+// that brought it, once it is over, and once the next spin has started (what
+// it leaves behind). With the pictures decoded for it from PNG.
+class FirstSeen {
+public:
+    // `what` is seen for the first time; `before` is memory at the start of
+    // the spin that brought it, `decodedBefore` the number of pictures
+    // decoded by then (by default, now).
+    void begin(const char* what, const Memory& before, qsizetype decodedBefore = -1)
+    {
+        if (features.count(what))
+            return;
+        Feature& f = features[what];
+        f.before = before;
+        f.decodedBefore = decodedBefore >= 0 ? decodedBefore : tk::packedPicturesDecoded().size();
+        order.push_back(what);
+    }
+    bool running(const char* what) const
+    {
+        const auto it = features.find(what);
+        return it != features.end() && it->second.state == Running;
+    }
+    void over(const char* what)
+    {
+        const auto it = features.find(what);
+        if (it == features.end() || it->second.state != Running)
+            return;
+        Feature& f = it->second;
+        f.state = Over;
+        f.over = memoryNow();
+        f.decodedOver = tk::packedPicturesDecoded().size();
+    }
+    // A new spin has started: what was over before it is reported.
+    void spinStarted(long spin)
+    {
+        for (const std::string& what : order) {
+            Feature& f = features[what];
+            if (f.state != Over)
+                continue;
+            f.state = Reported;
+            const Memory now = memoryNow();
+            std::printf("first %-13s (to spin %5ld) RSS %6.2f, over %6.2f (%+5.2f), next spin %6.2f (%+5.2f):  "
+                        "anon %+5.2f  file %+5.2f  heap in use %+5.2f  free %+5.2f  mmap %+5.2f\n",
+                        what.c_str(), spin, f.before.rss, f.over.rss, f.over.rss - f.before.rss, now.rss,
+                        now.rss - f.before.rss, now.split.anon - f.before.split.anon,
+                        now.split.file - f.before.split.file, now.heap.inUse - f.before.heap.inUse,
+                        now.heap.free - f.before.heap.free, now.heap.mapped - f.before.heap.mapped);
+            const QStringList decoded = tk::packedPicturesDecoded();
+            QStringList names = decoded.mid(f.decodedBefore, f.decodedOver - f.decodedBefore);
+            names.removeDuplicates();
+            if (!names.isEmpty())
+                std::printf("    decoded: %s\n", qPrintable(names.join(QLatin1Char(' '))));
+            std::fflush(stdout);
+        }
+    }
+
+private:
+    enum State { Running, Over, Reported };
+    struct Feature {
+        State state = Running;
+        Memory before, over;
+        qsizetype decodedBefore = 0, decodedOver = 0;
+    };
+    std::map<std::string, Feature> features;
+    std::vector<std::string> order;
+};
 
 // ---- services for a long run ----
 
@@ -73,6 +191,40 @@ public:
 
 private:
     std::mt19937 engine;
+};
+
+// Until `from` spins are counted, the reel stops of each draw are drawn
+// again until they bring neither a free-spin run nor the wheel.
+class LateFeatures : public platform::RandomSource {
+public:
+    LateFeatures(platform::RandomSource& draws, const long& spins, long from)
+        : draws(draws), spins(spins), from(from)
+    {
+    }
+    int pick(int n) override
+    {
+        if (n != reels::kMaxStop || (next == stops.size() && spins >= from))
+            return draws.pick(n);
+        if (next == stops.size()) {
+            // Drawn as a whole at the first reel's pick; the logo counted
+            // as a bell whatever the coin flip.
+            do {
+                for (int16_t& s : stops)
+                    s = int16_t(draws.pick(n));
+                view = reels::evaluate(stops, 25, 1, 1, false);
+            } while (view.scattercount >= 3 || view.jackpotcount > 2);
+            next = 0;
+        }
+        return stops[next++];
+    }
+
+private:
+    platform::RandomSource& draws;
+    const long& spins;
+    long from;
+    std::array<int16_t, 5> stops{};
+    size_t next = 5;
+    reels::Evaluation view;
 };
 
 // Game time: a pause moves the clock on at once.
@@ -115,17 +267,20 @@ struct Tally {
     long spins = 0, wins = 0, series = 0, wheels = 0, gambles = 0, refills = 0;
 };
 
-// Counts every spin the play buttons start, and its outcome.
-void countSpins(cabinet::dezeriv& w, Tally& tally)
+// Counts every spin the play buttons start, and its outcome. `starting`, if
+// given, runs just before each spin.
+void countSpins(cabinet::dezeriv& w, Tally& tally, std::function<void()> starting = {})
 {
     for (int k = 1; k <= 6; ++k) {
         tk::CommandButton* b = w.play(k);
         std::function<void()> spin = b->onClick;
-        b->onClick = [&w, &tally, spin] {
+        b->onClick = [&w, &tally, spin, starting] {
             if (w.spinning) {
                 spin();
                 return;
             }
+            if (starting)
+                starting();
             const bool inSeries = w.freespinmode == tk::True;
             const bool wheel = w.tmrbell->isEnabled();
             spin();
@@ -295,9 +450,11 @@ void gamble(cabinet::dezeriv& w, Tally& tally, SeededRandom& choice, TimerDriver
     timers.runFor(500);
 }
 
-int runGameTime(int spins, int every, bool realSound)
+int runGameTime(int spins, int every, bool realSound, long featuresFrom)
 {
-    SeededRandom random(20240601);
+    Tally tally;
+    SeededRandom seeded(20240601);
+    LateFeatures random(seeded, tally.spins, featuresFrom);
     SeededRandom choice(7);
     GameClock clock;
     CountingSound counting;
@@ -313,19 +470,32 @@ int runGameTime(int spins, int every, bool realSound)
     seedRecord(settings);
     tk::setMessageBoxHandler([](const tk::MessageBoxRequest&) { return int(tk::vbOK); });
 
-    Tally tally;
     NoWallTicks noWallTicks;
     qApp->installEventFilter(&noWallTicks);
     cabinet::dezeriv w(services);
     w.load();
     tk::doevents();
-    countSpins(w, tally);
+    // Memory as each spin starts, and around the first time each feature
+    // is seen.
+    Memory atSpinStart = memoryNow();
+    FirstSeen firsts;
+    countSpins(w, tally, [&] {
+        atSpinStart = memoryNow();
+        firsts.over("spin");
+        firsts.begin("spin", atSpinStart);
+        // A win is presented until the next spin starts.
+        firsts.over("win shown");
+    });
     TimerDriver timers(w, clock);
     auto runFor = [&timers](int ms) { timers.runFor(ms); };
 
-    std::printf("soak: %d spins in game time, sound %s\n", spins, realSound ? "to the audio output" : "counted");
-    std::printf("%7s %8s %8s %6s %6s %6s %6s %8s %9s %9s %9s\n", "spins", "game min", "wall s", "wins", "series",
-                "wheels", "gamble", "refills", "RSS MiB", "heap MiB", "mmap MiB");
+    std::printf("soak: %d spins in game time, sound %s", spins, realSound ? "to the audio output" : "counted");
+    if (featuresFrom > 0)
+        std::printf(", features from spin %ld", featuresFrom);
+    std::printf("\n");
+    std::printf("%7s %8s %8s %6s %6s %6s %6s %8s %9s %7s %7s %9s %9s %9s\n", "spins", "game min", "wall s", "wins",
+                "series", "wheels", "gamble", "refills", "RSS MiB", "anon", "file", "heap MiB", "free MiB",
+                "mmap MiB");
     QElapsedTimer wall;
     wall.start();
     auto sample = [&] {
@@ -333,18 +503,37 @@ int runGameTime(int spins, int every, bool realSound)
         // a queue of requests is not counted as growth.
         if (real)
             real->settle();
-        const Heap h = heapMiB();
-        std::printf("%7ld %8.1f %8.1f %6ld %6ld %6ld %6ld %8ld %9.2f %9.2f %9.2f\n", tally.spins,
+        const Memory m = memoryNow();
+        std::printf("%7ld %8.1f %8.1f %6ld %6ld %6ld %6ld %8ld %9.2f %7.2f %7.2f %9.2f %9.2f %9.2f\n", tally.spins,
                     clock.now / 60000.0, wall.nsecsElapsed() / 1e9, tally.wins, tally.series, tally.wheels,
-                    tally.gambles, tally.refills, residentMiB(), h.inUse, h.mapped);
+                    tally.gambles, tally.refills, m.rss, m.split.anon, m.split.file, m.heap.inUse, m.heap.free,
+                    m.heap.mapped);
         std::fflush(stdout);
     };
     sample();
     long nextSample = every;
-    long nextGamble = 150;
+    long nextGamble = std::max(150L, featuresFrom);
     autoplayOn(w);
+    long spinsBefore = tally.spins;
+    auto watchFirsts = [&] {
+        if (tally.spins != spinsBefore) {
+            spinsBefore = tally.spins;
+            firsts.spinStarted(tally.spins);
+            if (w.lastwin > 0 && !w.spinning)
+                firsts.begin("win shown", atSpinStart);
+        }
+        if (w.freespinmode == tk::True || w.freespinsawarded > 0)
+            firsts.begin("free-spin run", atSpinStart);
+        else if (firsts.running("free-spin run") && !wheelRunning(w))
+            firsts.over("free-spin run");
+        if (wheelRunning(w))
+            firsts.begin("jackpot wheel", atSpinStart);
+        else if (firsts.running("jackpot wheel"))
+            firsts.over("jackpot wheel");
+    };
     while (tally.spins < spins) {
         timers.step(clock.now + 1000);
+        watchFirsts();
         // The sound thread keeps up with the requests, as it does in real
         // time, rather than building a queue of them.
         if (real)
@@ -359,7 +548,15 @@ int runGameTime(int spins, int every, bool realSound)
         if (tally.spins >= nextGamble && !w.spinning && !wheelRunning(w) && w.freespinmode != tk::True
             && w.freespinsawarded == 0) {
             nextGamble += 150;
+            const Memory before = memoryNow();
+            const qsizetype decodedBefore = tk::packedPicturesDecoded().size();
+            const long gamblesBefore = tally.gambles;
             gamble(w, tally, choice, timers);
+            watchFirsts();
+            if (tally.gambles > gamblesBefore) {
+                firsts.begin("gamble", before, decodedBefore);
+                firsts.over("gamble");
+            }
             while (w.bank < w.linesplayed * w.coinsperline)
                 insertCredit(w, tally, runFor);
             autoplayOn(w);
@@ -390,13 +587,14 @@ int runRealClock(int minutes)
     countSpins(w, tally);
 
     std::printf("soak: %d minutes in real time\n", minutes);
-    std::printf("%7s %7s %6s %6s %6s %8s %9s %9s %9s\n", "minute", "spins", "wins", "series", "wheels", "refills",
-                "RSS MiB", "heap MiB", "mmap MiB");
+    std::printf("%7s %7s %6s %6s %6s %8s %9s %7s %7s %7s %9s %9s %9s\n", "minute", "spins", "wins", "series",
+                "wheels", "refills", "RSS MiB", "anon", "file", "shmem", "heap MiB", "free MiB", "mmap MiB");
     int minute = 0;
     auto sample = [&] {
-        const Heap h = heapMiB();
-        std::printf("%7d %7ld %6ld %6ld %6ld %8ld %9.2f %9.2f %9.2f\n", minute, tally.spins, tally.wins,
-                    tally.series, tally.wheels, tally.refills, residentMiB(), h.inUse, h.mapped);
+        const Memory m = memoryNow();
+        std::printf("%7d %7ld %6ld %6ld %6ld %8ld %9.2f %7.2f %7.2f %7.2f %9.2f %9.2f %9.2f\n", minute,
+                    tally.spins, tally.wins, tally.series, tally.wheels, tally.refills, m.rss,
+                    m.split.anon, m.split.file, m.split.shared, m.heap.inUse, m.heap.free, m.heap.mapped);
         std::fflush(stdout);
     };
     QTimer perMinute;
@@ -446,12 +644,15 @@ int run(int argc, char** argv)
 
     int realMinutes = 0;
     bool realSound = false;
+    long featuresFrom = 0;
     QList<int> numbers;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--real-clock") == 0 && i + 1 < argc)
             realMinutes = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--real-sound") == 0)
             realSound = true;
+        else if (std::strcmp(argv[i], "--features-from") == 0 && i + 1 < argc)
+            featuresFrom = std::max(0, std::atoi(argv[++i]));
         else
             numbers << std::atoi(argv[i]);
     }
@@ -459,7 +660,7 @@ int run(int argc, char** argv)
         return runRealClock(realMinutes);
     const int spins = numbers.value(0, 5000) > 0 ? numbers.value(0, 5000) : 5000;
     const int every = numbers.value(1, 500) > 0 ? numbers.value(1, 500) : 500;
-    return runGameTime(spins, every, realSound);
+    return runGameTime(spins, every, realSound, featuresFrom);
 }
 
 } // namespace

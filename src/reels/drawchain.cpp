@@ -51,6 +51,14 @@ void spinreset(dezeriv& w)
     w.morphing.release();
     w.jackpotwin.release();
     w.imagelistcards.release();
+    // So are the pictures of whatever is hidden by now (the wheel's frame and
+    // balls, the gamble's panel, the banners of a free-spin run) and the
+    // lines drawn for the last win; the memory they took goes back to the
+    // system, so that it does not stay with the program once the feature
+    // that needed it is over.
+    tk::letGoOfHiddenPictures(&w);
+    w.client()->letGoOfLinePictures();
+    tk::returnFreeMemory();
 
     for (w.currentline = 1; w.currentline <= reels::kLines; ++w.currentline) {
         for (auto& tally : w.linetally)

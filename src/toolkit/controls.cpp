@@ -122,13 +122,27 @@ void PictureSlot::set(const QPixmap& p)
 {
     pixmap_ = p;
     name_.clear();
+    shown_.clear();
 }
 
 void PictureSlot::setResource(const QString& name)
 {
     pixmap_ = QPixmap();
     name_ = name;
+    shown_.clear();
     size_ = QSize();
+}
+
+bool PictureSlot::letGo()
+{
+    // A picture read in place from its unpacked copy takes no memory of its
+    // own: letting it go would free nothing.
+    if (shown_.isEmpty() || resourcePictureUnpacked(shown_))
+        return false;
+    size_ = pixmap_.size();
+    pixmap_ = QPixmap();
+    name_ = std::exchange(shown_, QString());
+    return true;
 }
 
 QSize PictureSlot::size() const
@@ -142,9 +156,27 @@ QSize PictureSlot::size() const
 
 const QPixmap& PictureSlot::pixmap() const
 {
-    if (!name_.isEmpty())
-        pixmap_ = resourcePicture(std::exchange(name_, QString()));
+    if (!name_.isEmpty()) {
+        pixmap_ = resourcePicture(name_);
+        shown_ = std::exchange(name_, QString());
+    }
     return pixmap_;
+}
+
+int letGoOfHiddenPictures(QWidget* window)
+{
+    int let = 0;
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        if (c->isVisibleTo(window))
+            continue;
+        if (auto* s = qobject_cast<Surface*>(c))
+            let += s->letGoOfPicture();
+        else if (auto* i = qobject_cast<Image*>(c))
+            let += i->letGoOfPicture();
+        else if (auto* b = qobject_cast<CommandButton*>(c))
+            let += b->letGoOfPicture();
+    }
+    return let;
 }
 
 // ---- Surface ----
@@ -322,6 +354,12 @@ void Surface::drawLine(QPainter& p, const Line& l)
         }
     }
     p.drawImage(linePictures_.front().at, linePictures_.front().image);
+}
+
+void Surface::letGoOfLinePictures()
+{
+    linePictures_.clear();
+    linePictureBytes_ = 0;
 }
 
 void Surface::mouseMoveEvent(QMouseEvent* e)

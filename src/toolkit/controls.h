@@ -86,12 +86,24 @@ public:
     bool isNull() const { return name_.isEmpty() && pixmap_.isNull(); }
     // Whether it shows this very pixmap already (decoded, not by name).
     bool holds(const QPixmap& p) const { return name_.isEmpty() && pixmap_.cacheKey() == p.cacheKey(); }
+    // Lets go of a resource picture that was decoded from PNG: it is named
+    // again and decoded anew when next painted or asked for. A picture read
+    // in place from its unpacked copy, or given by code, stays. Returns
+    // whether it let go of one.
+    bool letGo();
 
 private:
     mutable QPixmap pixmap_;
     mutable QString name_;   // a resource picture not decoded yet
+    mutable QString shown_;  // the resource picture decoded into pixmap_
     mutable QSize size_;     // its size, once asked for
 };
+
+// Lets go of the pictures decoded from PNG that the controls in `window`
+// hold while they are hidden (or inside a hidden container); each is
+// decoded again when its control is next painted. Returns how many controls
+// let go of one.
+int letGoOfHiddenPictures(QWidget* window);
 
 // A surface that draws a background colour, an optional picture at its
 // top-left, and the line segments placed on it, all beneath its child
@@ -125,6 +137,11 @@ public:
     void updateBeneathChildren(const QRegion& area);
     // Handlers of the surface's own mouse events (pixels of the surface).
     std::function<void(int button, int shift, int x, int y)> onMouseMove;
+    // See PictureSlot::letGo.
+    bool letGoOfPicture() { return picture_.letGo(); }
+    // Forgets the lines kept drawn; each is drawn anew when next shown.
+    void letGoOfLinePictures();
+    qsizetype linePictureBytes() const { return linePictureBytes_; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -206,6 +223,8 @@ public:
     // The resource picture ":/pic/<name>.png", decoded on first use.
     void setPictureResource(const QString& name);
     const QPixmap& picture() const { return picture_.pixmap(); }
+    // See PictureSlot::letGo.
+    bool letGoOfPicture() { return picture_.letGo(); }
     // The picture as a column of cells of one size, each a resource picture
     // that every image shares (decoded once, when a cell showing it is first
     // painted), drawn at its size from the top: a tall picture that repeats
@@ -303,6 +322,8 @@ public:
     // The resource picture ":/pic/<name>.png", decoded on first use.
     void setPictureResource(const QString& name);
     const QPixmap& picture() const { return picture_.pixmap(); }
+    // See PictureSlot::letGo.
+    bool letGoOfPicture() { return picture_.letGo(); }
     void setCaption(const QString& text) { caption_ = text; update(); }
     QString caption() const { return caption_; }
     void setForeColor(const QColor& c) { fore_ = c; update(); }

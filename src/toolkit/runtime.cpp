@@ -12,6 +12,9 @@
 #include <QResource>
 #include <QtEndian>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <QStringList>
 #include <QWidget>
 #include <QPointer>
@@ -244,6 +247,8 @@ int msgbox(const QString& prompt, int style, const QString& title)
 static constexpr char kRawMagic[4] = {'R', 'A', 'W', '1'};
 static constexpr qsizetype kRawHeader = 16;
 
+static constexpr qsizetype kPackedDecodesKept = 1000;
+
 static QStringList& packedDecodes()
 {
     static QStringList names;
@@ -289,7 +294,10 @@ static QImage loadPicture(const QString& base)
     }
     // Read as PNG only: a reader left to guess the format loads every image
     // plugin on its first use.
-    packedDecodes().append(base);
+    // The record is bounded: a long session decodes the same few pictures
+    // again and again.
+    if (packedDecodes().size() < kPackedDecodesKept)
+        packedDecodes().append(base);
     QImageReader reader(base + QStringLiteral(".png"), "png");
     reader.setAutoDetectImageFormat(false);
     return reader.read();
@@ -349,6 +357,14 @@ QSize resourcePictureSize(const QString& name)
     return pictureSize(picturePath(name));
 }
 
+bool resourcePictureUnpacked(const QString& name)
+{
+    const QResource raw(picturePath(name) + QStringLiteral(".raw"));
+    QSize size;
+    QImage::Format format;
+    return rawHeader(raw, &size, &format) && reinterpret_cast<quintptr>(raw.data() + kRawHeader) % alignof(quint32) == 0;
+}
+
 static QHash<QString, QPixmap>& sharedPictures()
 {
     // Emptied with the application object, while pixmaps may still be let go.
@@ -366,6 +382,13 @@ const QPixmap& sharedResourcePicture(const QString& name)
     if (it == pictures.end())
         it = pictures.insert(name, resourcePicture(name));
     return *it;
+}
+
+void returnFreeMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 } // namespace tk

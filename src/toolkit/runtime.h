@@ -104,10 +104,18 @@ private:
 QPixmap resourcePicture(const QString& name);
 // Its size in pixels, from the picture's header alone.
 QSize resourcePictureSize(const QString& name);
+// Whether it is stored unpacked and read in place, never decoded or copied.
+bool resourcePictureUnpacked(const QString& name);
 // The picture decoded once and kept, the same pixmap for every caller.
 const QPixmap& sharedResourcePicture(const QString& name);
 // The pictures (resource path without extension) decoded from PNG so far, in
-// order; those stored unpacked are not among them.
+// order, the first thousand decodes; those stored unpacked are not among
+// them.
 QStringList packedPicturesDecoded();
+
+// Hands the memory the heap keeps free back to the system. Freed memory
+// (pictures let go, say) otherwise stays with the process for reuse, and
+// stays resident however long it is not reused.
+void returnFreeMemory();
 
 } // namespace tk

@@ -130,6 +130,9 @@ private slots:
     void resetClearsThePreviousSpin();
     void resetReleasesTheOccasionalPictures_data();
     void resetReleasesTheOccasionalPictures();
+    void resetLetsGoOfWhatTheLastFeatureLeft_data();
+    void resetLetsGoOfWhatTheLastFeatureLeft();
+    void resetForgetsTheLinesOfTheLastWin();
     void yieldsOfASpin_data();
     void yieldsOfASpin();
     void firstFlashTickAfterASpinRunsInPhaseZero_data();
@@ -361,6 +364,69 @@ void TestSettlement::resetReleasesTheOccasionalPictures()
     const QPixmap after = pictures(2);
     QCOMPARE(after.cacheKey() != before.cacheKey(), released);
     QVERIFY(samePicture(after, before));
+}
+
+void TestSettlement::resetLetsGoOfWhatTheLastFeatureLeft_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("letGo");
+    QTest::newRow("wheel frame") << "jackpotframe" << false << true;
+    QTest::newRow("ball on the hidden wheel frame") << "jackpotball21" << false << true;
+    QTest::newRow("gamble panel") << "pandouble" << false << true;
+    QTest::newRow("bet button on the hidden gamble panel") << "betred" << false << true;
+    QTest::newRow("free spins left banner") << "ctrlfreesleft1" << false << true;
+    QTest::newRow("wheel frame still shown") << "jackpotframe" << true << false;
+}
+
+// The pictures of a feature that is over by the next spin (hidden by then)
+// are let go at that spin's reset and come back the same when shown again;
+// a picture still shown is kept.
+void TestSettlement::resetLetsGoOfWhatTheLastFeatureLeft()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, shown);
+    QFETCH(bool, letGo);
+    testsupport::Machine m;
+    auto& w = startMachine(m, 10, 1);
+    QWidget* c = w.findChild<QWidget*>(control);
+    QVERIFY(c);
+    auto picture = [c]() -> QPixmap {
+        if (auto* s = qobject_cast<tk::Surface*>(c))
+            return s->picture();
+        if (auto* i = qobject_cast<tk::Image*>(c))
+            return i->picture();
+        return qobject_cast<tk::CommandButton*>(c)->picture();
+    };
+    if (shown)
+        c->show();
+    const QPixmap before = picture();
+    QVERIFY(!before.isNull());
+
+    pushDraw(m, loser);
+    w.drawreel1();
+
+    QCOMPARE(c->isVisibleTo(&w), shown);
+    const QPixmap after = picture();
+    QCOMPARE(after.cacheKey() != before.cacheKey(), letGo);
+    QVERIFY(samePicture(after, before));
+}
+
+// The lines drawn for a win are kept while it is shown and forgotten at the
+// next spin's reset.
+void TestSettlement::resetForgetsTheLinesOfTheLastWin()
+{
+    testsupport::Machine m;
+    auto& w = startMachine(m, 10, 1);
+    w.Lineflash(1)->setPoints(0, 0, 3000, 2000);
+    w.Lineflash(1)->setVisible(true);
+    w.client()->grab();
+    QVERIFY(w.client()->linePictureBytes() > 0);
+
+    pushDraw(m, loser);
+    w.drawreel1();
+
+    QCOMPARE(w.client()->linePictureBytes(), qsizetype(0));
 }
 
 void TestSettlement::yieldsOfASpin_data()

@@ -38,6 +38,9 @@ private slots:
     void resourcePictureSizesAndShowsItsControl();
     void cellColumnShowsItsCellsStacked();
     void pictureListsReleaseTheirPictures();
+    void hiddenControlsLetGoOfDecodedPictures_data();
+    void hiddenControlsLetGoOfDecodedPictures();
+    void surfaceDrawsItsLinesAgainOnceLetGo();
     void unitsAndWindowScale();
     void autoSizeLabelGrowsWithText();
     void pauseSleepsThroughTheClock();
@@ -485,6 +488,92 @@ void TestToolkit::pictureListsReleaseTheirPictures()
     QCOMPARE(again.toImage(), first.toImage());
     QVERIFY(!first.isNull());                         // the copy handed out stays
     QVERIFY(list(7).isNull());
+}
+
+void TestToolkit::hiddenControlsLetGoOfDecodedPictures_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("picture");   // a resource name; empty: one given by code
+    QTest::addColumn<QString>("state");     // "hidden", "in hidden box" or "shown"
+    QTest::addColumn<bool>("letGo");
+    QTest::newRow("hidden picture box") << "box" << "pandouble" << "hidden" << true;
+    QTest::newRow("image in a hidden box") << "image" << "gamblewin" << "in hidden box" << true;
+    QTest::newRow("hidden command button") << "button" << "betred" << "hidden" << true;
+    QTest::newRow("shown picture box") << "box" << "pandouble" << "shown" << false;
+    QTest::newRow("shown image") << "image" << "gamblewin" << "shown" << false;
+    QTest::newRow("hidden, read in place from its unpacked copy") << "image" << "payline1" << "hidden" << false;
+    QTest::newRow("hidden, given by code") << "button" << "" << "hidden" << false;
+}
+
+// A hidden control (or one inside a hidden box) lets go of the picture it
+// decoded from PNG and decodes the same picture again when next asked for;
+// a shown one, one read in place and one given by code keep theirs.
+void TestToolkit::hiddenControlsLetGoOfDecodedPictures()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, picture);
+    QFETCH(QString, state);
+    QFETCH(bool, letGo);
+    initAssets();
+    tk::Form form(12000, 9000);
+    auto* holder = new tk::PictureBox(form.client());
+    holder->setGeometryTwips(0, 0, 9000, 9000);
+    const QPixmap given = gradientPicture(QSize(60, 40));
+    tk::Surface* box = nullptr;
+    tk::Image* image = nullptr;
+    tk::CommandButton* button = nullptr;
+    QWidget* control = nullptr;
+    if (kind == "box") {
+        control = box = new tk::PictureBox(holder);
+        box->setAutoSize(true);
+        picture.isEmpty() ? box->setPicture(given) : box->setPictureResource(picture);
+    } else if (kind == "button") {
+        control = button = new tk::CommandButton(holder);
+        button->setGeometryTwips(0, 0, 1200, 600);
+        picture.isEmpty() ? button->setPicture(given) : button->setPictureResource(picture);
+    } else {
+        control = image = new tk::Image(holder);
+        picture.isEmpty() ? image->setPicture(given) : image->setPictureResource(picture);
+    }
+    auto shown = [&] { return box ? box->picture() : button ? button->picture() : image->picture(); };
+    form.show();
+    const QPixmap before = shown();
+    QVERIFY(!before.isNull());
+    const QRect geometry = control->geometry();
+    if (state == "hidden")
+        control->hide();
+    else if (state == "in hidden box")
+        holder->hide();
+
+    QCOMPARE(tk::letGoOfHiddenPictures(&form), letGo ? 1 : 0);
+    QCOMPARE(control->geometry(), geometry);
+    const QPixmap after = shown();
+    QCOMPARE(after.cacheKey() != before.cacheKey(), letGo);
+    QCOMPARE(after.toImage(), before.toImage());
+    // Once decoded again it is held as before.
+    QCOMPARE(shown().cacheKey(), after.cacheKey());
+}
+
+// A surface that lets go of the lines it keeps drawn draws them anew, with
+// the same pixels.
+void TestToolkit::surfaceDrawsItsLinesAgainOnceLetGo()
+{
+    tk::Form form(6150, 4515);
+    tk::Surface* surface = form.client();
+    surface->setPicture(gradientPicture(QSize(380, 280)));
+    surface->setScale(tk::kWindowScaleX, tk::kWindowScaleY);
+    auto* line = new tk::Line(surface);
+    line->setBorderWidth(5);
+    line->setBorderColor(QColor(255, 128, 0));
+    line->setPoints(300, 400, 5200, 3100);
+    QCOMPARE(surface->linePictureBytes(), qsizetype(0));
+    const QImage first = surface->grab().toImage();
+    QVERIFY(surface->linePictureBytes() > 0);
+
+    surface->letGoOfLinePictures();
+    QCOMPARE(surface->linePictureBytes(), qsizetype(0));
+    QCOMPARE(surface->grab().toImage(), first);
+    QVERIFY(surface->linePictureBytes() > 0);
 }
 
 void TestToolkit::unitsAndWindowScale()

@@ -362,7 +362,7 @@ bool resourcePictureUnpacked(const QString& name)
     const QResource raw(picturePath(name) + QStringLiteral(".raw"));
     QSize size;
     QImage::Format format;
-    return rawHeader(raw, &size, &format) && reinterpret_cast<quintptr>(raw.data() + kRawHeader) % alignof(quint32) == 0;
+    return rawHeader(raw, &size, &format);
 }
 
 static QHash<QString, QPixmap>& sharedPictures()

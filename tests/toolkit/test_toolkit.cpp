@@ -7,6 +7,7 @@
 #include "toolkit/runtime.h"
 #include "toolkit/units.h"
 
+#include <QEventLoop>
 #include <QImage>
 #include <QLinearGradient>
 #include <QMessageBox>
@@ -55,6 +56,8 @@ private slots:
     void samePictureAgainRepaintsNothing();
     void pausePaintsEveryShownWindowBeforeSleeping_data();
     void pausePaintsEveryShownWindowBeforeSleeping();
+    void yieldPaintsOnceAfterTheTimersDueInIt();
+    void modalLoopInsideYieldPaintsAsUsual();
     void surfaceShowsItsColourWherePictureLeavesRoom_data();
     void surfaceShowsItsColourWherePictureLeavesRoom();
 };
@@ -501,13 +504,13 @@ void TestToolkit::hiddenControlsLetGoOfDecodedPictures_data()
     QTest::newRow("hidden command button") << "button" << "betred" << "hidden" << true;
     QTest::newRow("shown picture box") << "box" << "pandouble" << "shown" << false;
     QTest::newRow("shown image") << "image" << "gamblewin" << "shown" << false;
-    QTest::newRow("hidden, read in place from its unpacked copy") << "image" << "payline1" << "hidden" << false;
+    QTest::newRow("hidden, stored unpacked") << "image" << "payline1" << "hidden" << false;
     QTest::newRow("hidden, given by code") << "button" << "" << "hidden" << false;
 }
 
 // A hidden control (or one inside a hidden box) lets go of the picture it
 // decoded from PNG and decodes the same picture again when next asked for;
-// a shown one, one read in place and one given by code keep theirs.
+// a shown one, one stored unpacked and one given by code keep theirs.
 void TestToolkit::hiddenControlsLetGoOfDecodedPictures()
 {
     QFETCH(QString, kind);
@@ -892,6 +895,93 @@ void TestToolkit::pausePaintsEveryShownWindowBeforeSleeping()
     QCOMPARE(paintedBeforeSleep.value(box), QRegion(box->rect()));
     QVERIFY(screenBeforeSleep);
     QVERIFY(hiddenRecorder.painted.isEmpty());
+}
+
+// A yield runs the timers that are due before it paints: what the code
+// changed before the yield and what the timer changes inside it are painted
+// together, once each, after the tick, and reach the screen.
+void TestToolkit::yieldPaintsOnceAfterTheTimersDueInIt()
+{
+    tk::Form form(6000, 3000);
+    auto* before = new tk::PictureBox(form.client());
+    before->setGeometryTwips(300, 300, 1500, 1500);
+    auto* inTick = new tk::PictureBox(form.client());
+    inTick->setGeometryTwips(3000, 300, 1500, 1500);
+    QVERIFY(showAndSettle(form));
+
+    QStringList order;
+    struct PaintOrder : QObject {
+        QStringList* order;
+        QWidget* before;
+        QWidget* inTick;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && (o == before || o == inTick))
+                order->append(o == before ? QStringLiteral("paint before") : QStringLiteral("paint in tick"));
+            return false;
+        }
+    } recorder;
+    recorder.order = &order;
+    recorder.before = before;
+    recorder.inTick = inTick;
+    qApp->installEventFilter(&recorder);
+
+    tk::Timer timer(nullptr, 1, true);
+    timer.onTimer = [&] {
+        order.append(QStringLiteral("tick"));
+        inTick->setPicture(gradientPicture(QSize(80, 80)));
+        timer.setEnabled(false);
+    };
+    QThread::msleep(20);   // the timer is due when the yield comes
+    before->setPicture(gradientPicture(QSize(80, 80)));
+    tk::doevents();
+    qApp->removeEventFilter(&recorder);
+
+    QCOMPARE(order.value(0), QStringLiteral("tick"));
+    QCOMPARE(order.count(QStringLiteral("paint before")), 1);
+    QCOMPARE(order.count(QStringLiteral("paint in tick")), 1);
+    QCOMPARE(order.size(), 3);
+    QVERIFY(screenShowsWhatIsDrawn(form));
+}
+
+// A modal loop that runs inside a yield (a message box, say, opened by a
+// click the yield delivers) paints the windows as usual, also one whose
+// paint the yield was holding.
+void TestToolkit::modalLoopInsideYieldPaintsAsUsual()
+{
+    tk::Form form(6000, 3000);
+    auto* held = new tk::PictureBox(form.client());
+    held->setGeometryTwips(300, 300, 1500, 1500);
+    auto* inLoop = new tk::PictureBox(form.client());
+    inLoop->setGeometryTwips(3000, 300, 1500, 1500);
+    QVERIFY(showAndSettle(form));
+
+    PaintRecorder recorder(&form);
+    bool paintedInLoop = false;
+    tk::Timer timer(nullptr, 1, true);
+    timer.onTimer = [&] {
+        timer.setEnabled(false);
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] { inLoop->setPicture(gradientPicture(QSize(80, 80))); });
+        // Turns of the loop, not time: quits once the change is painted, or
+        // after many turns without it.
+        int turns = 0;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            paintedInLoop = recorder.painted.contains(inLoop);
+            if (paintedInLoop || ++turns > 500)
+                loop.quit();
+        });
+        poll.start();
+        loop.exec();
+    };
+    QThread::msleep(20);
+    held->setPicture(gradientPicture(QSize(80, 80)));   // its paint is held by the yield
+    tk::doevents();
+    QVERIFY(paintedInLoop);
+    QVERIFY(recorder.painted.contains(held));
+    QVERIFY(screenShowsWhatIsDrawn(form));
 }
 
 // A surface whose opaque picture covers what is painted shows the picture

@@ -135,9 +135,8 @@ void PictureSlot::setResource(const QString& name)
 
 bool PictureSlot::letGo()
 {
-    // A picture stored unpacked is one the window shows as it opens (or a
-    // frame of the wild and scatter animations): it is held from the start,
-    // so keeping it adds nothing over a session.
+    // A picture read in place from its unpacked copy takes no memory of its
+    // own: letting it go would free nothing.
     if (shown_.isEmpty() || resourcePictureUnpacked(shown_))
         return false;
     size_ = pixmap_.size();

@@ -87,9 +87,9 @@ public:
     // Whether it shows this very pixmap already (decoded, not by name).
     bool holds(const QPixmap& p) const { return name_.isEmpty() && pixmap_.cacheKey() == p.cacheKey(); }
     // Lets go of a resource picture that was decoded from PNG: it is named
-    // again and decoded anew when next painted or asked for. A picture
-    // stored unpacked, or given by code, stays. Returns whether it let go of
-    // one.
+    // again and decoded anew when next painted or asked for. A picture read
+    // in place from its unpacked copy, or given by code, stays. Returns
+    // whether it let go of one.
     bool letGo();
 
 private:

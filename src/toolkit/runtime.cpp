@@ -275,19 +275,23 @@ static bool rawHeader(const QResource& raw, QSize* size, QImage::Format* format)
     return true;
 }
 
+// How an unpacked picture is taken: read where it lies, or copied.
+enum class Unpacked { inPlace, copied };
+
 // The picture at base + ".raw" or, failing that, base + ".png".
-static QImage loadPicture(const QString& base)
+static QImage loadPicture(const QString& base, Unpacked take)
 {
     const QResource raw(base + QStringLiteral(".raw"));
     QSize size;
     QImage::Format format;
     if (rawHeader(raw, &size, &format)) {
-        // Copied, not drawn where it lies: a picture is painted again and
-        // again (the frames of a win, the background beneath the blinking
-        // tabs), and reading the compiled-in pixels from the program's
-        // mapped file measured several times slower than reading a copy.
-        // The copy is a plain memcpy, far cheaper than a decode.
+        // The pixels are compiled in and live as long as the program: the
+        // picture reads them where they lie (a pixmap made from it keeps
+        // them as they are), unless it is to be copied or they are not
+        // aligned for 32-bit reads.
         const uchar* pixels = raw.data() + kRawHeader;
+        if (take == Unpacked::inPlace && reinterpret_cast<quintptr>(pixels) % alignof(quint32) == 0)
+            return QImage(pixels, size.width(), size.height(), size.width() * 4, format);
         QImage image(size, format);
         memcpy(image.bits(), pixels, size_t(image.sizeInBytes()));
         return image;
@@ -328,7 +332,12 @@ QPixmap ImageList::picture(int index) const
     if (!decoded_[index - 1]) {
         // Decoded through QImage: QPixmap's own file loading would also keep
         // the picture in the pixmap cache after the list has let it go.
-        pictures_[index - 1] = QPixmap::fromImage(loadPicture(QStringLiteral(":/list/%1/%2").arg(name_).arg(index)));
+        // An unpacked frame is copied: the frames of an animation are painted
+        // at every tick while a win is shown, and painting them straight
+        // from the compiled-in pixels (the program's mapped file) measured
+        // several times slower than from a copy. The copy is a memcpy.
+        pictures_[index - 1] = QPixmap::fromImage(
+            loadPicture(QStringLiteral(":/list/%1/%2").arg(name_).arg(index), Unpacked::copied));
         decoded_[index - 1] = true;
     }
     return pictures_[index - 1];
@@ -349,7 +358,7 @@ QPixmap resourcePicture(const QString& name)
 {
     // Decoded straight into the pixmap, outside the global pixmap cache: the
     // control that shows it holds the only copy.
-    return QPixmap::fromImage(loadPicture(picturePath(name)));
+    return QPixmap::fromImage(loadPicture(picturePath(name), Unpacked::inPlace));
 }
 
 QSize resourcePictureSize(const QString& name)
@@ -362,7 +371,7 @@ bool resourcePictureUnpacked(const QString& name)
     const QResource raw(picturePath(name) + QStringLiteral(".raw"));
     QSize size;
     QImage::Format format;
-    return rawHeader(raw, &size, &format);
+    return rawHeader(raw, &size, &format) && reinterpret_cast<quintptr>(raw.data() + kRawHeader) % alignof(quint32) == 0;
 }
 
 static QHash<QString, QPixmap>& sharedPictures()

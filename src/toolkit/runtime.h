@@ -104,7 +104,7 @@ private:
 QPixmap resourcePicture(const QString& name);
 // Its size in pixels, from the picture's header alone.
 QSize resourcePictureSize(const QString& name);
-// Whether it is stored unpacked: copied when asked for, never decoded.
+// Whether it is stored unpacked and read in place, never decoded or copied.
 bool resourcePictureUnpacked(const QString& name);
 // The picture decoded once and kept, the same pixmap for every caller.
 const QPixmap& sharedResourcePicture(const QString& name);

@@ -504,13 +504,13 @@ void TestToolkit::hiddenControlsLetGoOfDecodedPictures_data()
     QTest::newRow("hidden command button") << "button" << "betred" << "hidden" << true;
     QTest::newRow("shown picture box") << "box" << "pandouble" << "shown" << false;
     QTest::newRow("shown image") << "image" << "gamblewin" << "shown" << false;
-    QTest::newRow("hidden, stored unpacked") << "image" << "payline1" << "hidden" << false;
+    QTest::newRow("hidden, read in place from its unpacked copy") << "image" << "payline1" << "hidden" << false;
     QTest::newRow("hidden, given by code") << "button" << "" << "hidden" << false;
 }
 
 // A hidden control (or one inside a hidden box) lets go of the picture it
 // decoded from PNG and decodes the same picture again when next asked for;
-// a shown one, one stored unpacked and one given by code keep theirs.
+// a shown one, one read in place and one given by code keep theirs.
 void TestToolkit::hiddenControlsLetGoOfDecodedPictures()
 {
     QFETCH(QString, kind);

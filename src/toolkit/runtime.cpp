@@ -143,6 +143,8 @@ private:
 
 void doevents()
 {
+    if (!QCoreApplication::instance())
+        return;
     PaintHold hold;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -897,17 +897,28 @@ void TestToolkit::pausePaintsEveryShownWindowBeforeSleeping()
     QVERIFY(hiddenRecorder.painted.isEmpty());
 }
 
+// A window with two picture boxes side by side.
+struct TwoBoxes {
+    tk::Form form{6000, 3000};
+    tk::PictureBox* first = new tk::PictureBox(form.client());
+    tk::PictureBox* second = new tk::PictureBox(form.client());
+    TwoBoxes()
+    {
+        first->setGeometryTwips(300, 300, 1500, 1500);
+        second->setGeometryTwips(3000, 300, 1500, 1500);
+    }
+};
+
 // A yield runs the timers that are due before it paints: what the code
 // changed before the yield and what the timer changes inside it are painted
 // together, once each, after the tick, and reach the screen.
 void TestToolkit::yieldPaintsOnceAfterTheTimersDueInIt()
 {
-    tk::Form form(6000, 3000);
-    auto* before = new tk::PictureBox(form.client());
-    before->setGeometryTwips(300, 300, 1500, 1500);
-    auto* inTick = new tk::PictureBox(form.client());
-    inTick->setGeometryTwips(3000, 300, 1500, 1500);
-    QVERIFY(showAndSettle(form));
+    TwoBoxes boxes;
+    QVERIFY(showAndSettle(boxes.form));
+    tk::Form& form = boxes.form;
+    tk::PictureBox* before = boxes.first;
+    tk::PictureBox* inTick = boxes.second;
 
     QStringList order;
     struct PaintOrder : QObject {
@@ -949,12 +960,11 @@ void TestToolkit::yieldPaintsOnceAfterTheTimersDueInIt()
 // paint the yield was holding.
 void TestToolkit::modalLoopInsideYieldPaintsAsUsual()
 {
-    tk::Form form(6000, 3000);
-    auto* held = new tk::PictureBox(form.client());
-    held->setGeometryTwips(300, 300, 1500, 1500);
-    auto* inLoop = new tk::PictureBox(form.client());
-    inLoop->setGeometryTwips(3000, 300, 1500, 1500);
-    QVERIFY(showAndSettle(form));
+    TwoBoxes boxes;
+    QVERIFY(showAndSettle(boxes.form));
+    tk::Form& form = boxes.form;
+    tk::PictureBox* held = boxes.first;
+    tk::PictureBox* inLoop = boxes.second;
 
     PaintRecorder recorder(&form);
     bool paintedInLoop = false;

@@ -277,6 +277,13 @@ static bool rawHeader(const QResource& raw, QSize* size, QImage::Format* format)
     return true;
 }
 
+// Whether an unpacked picture's pixels can be read where they lie: 32-bit
+// reads need them aligned.
+static bool pixelsAligned(const QResource& raw)
+{
+    return reinterpret_cast<quintptr>(raw.data() + kRawHeader) % alignof(quint32) == 0;
+}
+
 // How an unpacked picture is taken: read where it lies, or copied.
 enum class Unpacked { inPlace, copied };
 
@@ -292,7 +299,7 @@ static QImage loadPicture(const QString& base, Unpacked take)
         // them as they are), unless it is to be copied or they are not
         // aligned for 32-bit reads.
         const uchar* pixels = raw.data() + kRawHeader;
-        if (take == Unpacked::inPlace && reinterpret_cast<quintptr>(pixels) % alignof(quint32) == 0)
+        if (take == Unpacked::inPlace && pixelsAligned(raw))
             return QImage(pixels, size.width(), size.height(), size.width() * 4, format);
         QImage image(size, format);
         memcpy(image.bits(), pixels, size_t(image.sizeInBytes()));
@@ -373,7 +380,7 @@ bool resourcePictureUnpacked(const QString& name)
     const QResource raw(picturePath(name) + QStringLiteral(".raw"));
     QSize size;
     QImage::Format format;
-    return rawHeader(raw, &size, &format) && reinterpret_cast<quintptr>(raw.data() + kRawHeader) % alignof(quint32) == 0;
+    return rawHeader(raw, &size, &format) && pixelsAligned(raw);
 }
 
 static QHash<QString, QPixmap>& sharedPictures()

@@ -123,6 +123,7 @@ void PictureSlot::set(const QPixmap& p)
     pixmap_ = p;
     name_.clear();
     shown_.clear();
+    inPlace_ = painted_ = false;
 }
 
 void PictureSlot::setResource(const QString& name)
@@ -131,13 +132,14 @@ void PictureSlot::setResource(const QString& name)
     name_ = name;
     shown_.clear();
     size_ = QSize();
+    inPlace_ = painted_ = false;
 }
 
 bool PictureSlot::letGo()
 {
     // A picture read in place from its unpacked copy takes no memory of its
     // own: letting it go would free nothing.
-    if (shown_.isEmpty() || resourcePictureUnpacked(shown_))
+    if (shown_.isEmpty() || inPlace_)
         return false;
     size_ = pixmap_.size();
     pixmap_ = QPixmap();
@@ -159,6 +161,24 @@ const QPixmap& PictureSlot::pixmap() const
     if (!name_.isEmpty()) {
         pixmap_ = resourcePicture(name_);
         shown_ = std::exchange(name_, QString());
+        inPlace_ = resourcePictureUnpacked(shown_);
+        painted_ = false;
+    }
+    return pixmap_;
+}
+
+const QPixmap& PictureSlot::forPaint() const
+{
+    pixmap();
+    if (inPlace_) {
+        // The window's first frame reads its pictures where they lie, which
+        // costs no copy. A picture painted again is likely to be painted
+        // many times more: the background beneath a blinking line, say.
+        if (painted_) {
+            pixmap_ = resourcePictureCopy(shown_);
+            inPlace_ = false;
+        }
+        painted_ = true;
     }
     return pixmap_;
 }
@@ -268,24 +288,24 @@ void Surface::updateBeneathChildren(const QRegion& area)
 void Surface::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
+    const QPixmap* picture = picture_.isNull() ? nullptr : &picture_.forPaint();
     // An area of several rectangles is painted one rectangle at a time: each
     // is then a plain rectangular clip, which the painter fills directly
     // instead of splitting the work into spans shared out among threads.
     const QRegion& dirty = e->region();
     if (dirty.rectCount() <= 1) {
-        paintArea(p, e->rect());
+        paintArea(p, e->rect(), picture);
         return;
     }
     for (const QRect& r : dirty) {
         p.setClipRect(r);
-        paintArea(p, r);
+        paintArea(p, r, picture);
     }
 }
 
-void Surface::paintArea(QPainter& p, const QRect& area)
+void Surface::paintArea(QPainter& p, const QRect& area, const QPixmap* picture)
 {
     const int b = borderInset();
-    const QPixmap* picture = picture_.isNull() ? nullptr : &picture_.pixmap();
     const QRect source = picture ? area.translated(-b, -b) & picture->rect() : QRect();
     // An opaque picture that covers the whole area hides the background
     // colour: filling it first would only be painted over.
@@ -532,6 +552,7 @@ void Image::setCellColumn(const QStringList& names)
     picture_.set(QPixmap());
     cells_ = names;
     cellPictures_.assign(names.size(), QPixmap());
+    cellsPainted_ = cellsCopied_ = false;
     cellSize_ = names.isEmpty() ? QSize() : resourcePictureSize(names.first());
     if (!cellSize_.isEmpty())
         fitPixels(QSize(cellSize_.width(), cellSize_.height() * int(names.size())));
@@ -543,10 +564,18 @@ void Image::paintEvent(QPaintEvent* e)
     QPainter p(this);
     if (!picture_.isNull()) {
         if (stretch_)
-            p.drawPixmap(rect(), picture_.pixmap());
+            p.drawPixmap(rect(), picture_.forPaint());
         else
-            p.drawPixmap(0, 0, picture_.pixmap());
+            p.drawPixmap(0, 0, picture_.forPaint());
     } else if (!cells_.isEmpty() && !cellSize_.isEmpty()) {
+        // The first paint draws the tiles as they lie; from the second on
+        // (a reel strip is painted at every step of a spin) they are drawn
+        // from copies of their own, shared by every column.
+        if (cellsPainted_ && !cellsCopied_) {
+            cellPictures_.assign(cells_.size(), QPixmap());
+            cellsCopied_ = true;
+        }
+        cellsPainted_ = true;
         // Only the cells that the paint reaches.
         const int h = cellSize_.height();
         const int first = std::max(0, e->rect().top() / h);
@@ -554,7 +583,7 @@ void Image::paintEvent(QPaintEvent* e)
         for (int i = first; i <= last; ++i) {
             QPixmap& cell = cellPictures_[size_t(i)];
             if (cell.isNull())
-                cell = sharedResourcePicture(cells_[i]);
+                cell = cellsCopied_ ? sharedResourcePictureCopy(cells_[i]) : sharedResourcePicture(cells_[i]);
             p.drawPixmap(0, i * h, cell);
         }
     }
@@ -898,7 +927,7 @@ void CommandButton::paintEvent(QPaintEvent*)
     if (!picture_.isNull()) {
         const QSize size = picture_.size();
         const QPoint at((r.width() - size.width()) / 2 + shift, (r.height() - size.height()) / 2 + shift);
-        p.drawPixmap(at, picture_.pixmap());
+        p.drawPixmap(at, picture_.forPaint());
     }
     if (!caption_.isEmpty()) {
         const QRectF room = captionRoom();

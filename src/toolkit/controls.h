@@ -82,14 +82,18 @@ public:
     void set(const QPixmap& p);
     void setResource(const QString& name);
     const QPixmap& pixmap() const;
+    // The pixmap to paint. A picture read in place from its unpacked copy
+    // is painted from there the first time only: from its second paint on
+    // it is painted from a copy of its own (see resourcePictureCopy).
+    const QPixmap& forPaint() const;
     QSize size() const;
     bool isNull() const { return name_.isEmpty() && pixmap_.isNull(); }
     // Whether it shows this very pixmap already (decoded, not by name).
     bool holds(const QPixmap& p) const { return name_.isEmpty() && pixmap_.cacheKey() == p.cacheKey(); }
-    // Lets go of a resource picture that was decoded from PNG: it is named
-    // again and decoded anew when next painted or asked for. A picture read
-    // in place from its unpacked copy, or given by code, stays. Returns
-    // whether it let go of one.
+    // Lets go of a resource picture that was decoded from PNG or copied
+    // for painting: it is named again and loaded anew when next painted or
+    // asked for. A picture still read in place from its unpacked copy, or
+    // one given by code, stays. Returns whether it let go of one.
     bool letGo();
 
 private:
@@ -97,6 +101,8 @@ private:
     mutable QString name_;   // a resource picture not decoded yet
     mutable QString shown_;  // the resource picture decoded into pixmap_
     mutable QSize size_;     // its size, once asked for
+    mutable bool inPlace_ = false;  // pixmap_ reads the unpacked pixels where they lie
+    mutable bool painted_ = false;  // and has been painted once
 };
 
 // Lets go of the pictures decoded from PNG that the controls in `window`
@@ -163,7 +169,7 @@ private:
         QPoint at;
         QImage image;
     };
-    void paintArea(QPainter& p, const QRect& area);
+    void paintArea(QPainter& p, const QRect& area, const QPixmap* picture);
     void drawLine(QPainter& p, const Line& l);
     std::list<LinePicture> linePictures_;
     qsizetype linePictureBytes_ = 0;
@@ -257,6 +263,8 @@ private:
     PictureSlot picture_;
     QStringList cells_;
     mutable std::vector<QPixmap> cellPictures_;   // each cell's tile once painted
+    bool cellsPainted_ = false;   // the column has been painted once
+    bool cellsCopied_ = false;    // its tiles come from sharedResourcePictureCopy
     QSize cellSize_;
     bool stretch_ = false;
     bool border_ = false;

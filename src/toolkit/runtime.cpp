@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <array>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -370,6 +371,11 @@ QPixmap resourcePicture(const QString& name)
     return QPixmap::fromImage(loadPicture(picturePath(name), Unpacked::inPlace));
 }
 
+QPixmap resourcePictureCopy(const QString& name)
+{
+    return QPixmap::fromImage(loadPicture(picturePath(name), Unpacked::copied));
+}
+
 QSize resourcePictureSize(const QString& name)
 {
     return pictureSize(picturePath(name));
@@ -383,22 +389,38 @@ bool resourcePictureUnpacked(const QString& name)
     return rawHeader(raw, &size, &format) && pixelsAligned(raw);
 }
 
-static QHash<QString, QPixmap>& sharedPictures()
+// The pictures kept for every caller: as loaded, or as copies.
+static QHash<QString, QPixmap>& sharedPictures(bool copies)
 {
     // Emptied with the application object, while pixmaps may still be let go.
-    static QHash<QString, QPixmap>* const pictures = [] {
-        qAddPostRoutine([] { sharedPictures().clear(); });
-        return new QHash<QString, QPixmap>;
+    static std::array<QHash<QString, QPixmap>, 2>* const pictures = [] {
+        qAddPostRoutine([] {
+            sharedPictures(false).clear();
+            sharedPictures(true).clear();
+        });
+        return new std::array<QHash<QString, QPixmap>, 2>;
     }();
-    return *pictures;
+    return (*pictures)[copies ? 1 : 0];
 }
 
 const QPixmap& sharedResourcePicture(const QString& name)
 {
-    QHash<QString, QPixmap>& pictures = sharedPictures();
+    QHash<QString, QPixmap>& pictures = sharedPictures(false);
     auto it = pictures.find(name);
     if (it == pictures.end())
         it = pictures.insert(name, resourcePicture(name));
+    return *it;
+}
+
+const QPixmap& sharedResourcePictureCopy(const QString& name)
+{
+    // A picture decoded from PNG has pixels of its own already.
+    if (!resourcePictureUnpacked(name))
+        return sharedResourcePicture(name);
+    QHash<QString, QPixmap>& pictures = sharedPictures(true);
+    auto it = pictures.find(name);
+    if (it == pictures.end())
+        it = pictures.insert(name, resourcePictureCopy(name));
     return *it;
 }
 

@@ -102,12 +102,19 @@ private:
 
 // A single picture of the resources ":/pic/<name>.png" (or .raw).
 QPixmap resourcePicture(const QString& name);
+// The same picture with pixels of its own: one stored unpacked is copied
+// instead of read where it lies. What is painted again and again is painted
+// from a copy: small pieces of a picture painted straight from the
+// compiled-in pixels (the program's mapped file) cost many times more.
+QPixmap resourcePictureCopy(const QString& name);
 // Its size in pixels, from the picture's header alone.
 QSize resourcePictureSize(const QString& name);
 // Whether it is stored unpacked and read in place, never decoded or copied.
 bool resourcePictureUnpacked(const QString& name);
 // The picture decoded once and kept, the same pixmap for every caller.
 const QPixmap& sharedResourcePicture(const QString& name);
+// The same for resourcePictureCopy: one copy kept for every caller.
+const QPixmap& sharedResourcePictureCopy(const QString& name);
 // The pictures (resource path without extension) decoded from PNG so far, in
 // order, the first thousand decodes; those stored unpacked are not among
 // them.

@@ -14,11 +14,13 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QResource>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QWindow>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 
 class TestToolkit : public QObject {
     Q_OBJECT
@@ -41,6 +43,8 @@ private slots:
     void pictureListsReleaseTheirPictures();
     void hiddenControlsLetGoOfDecodedPictures_data();
     void hiddenControlsLetGoOfDecodedPictures();
+    void pictureReadInPlaceIsCopiedWhenPaintedAgain_data();
+    void pictureReadInPlaceIsCopiedWhenPaintedAgain();
     void surfaceDrawsItsLinesAgainOnceLetGo();
     void unitsAndWindowScale();
     void autoSizeLabelGrowsWithText();
@@ -555,6 +559,61 @@ void TestToolkit::hiddenControlsLetGoOfDecodedPictures()
     QCOMPARE(after.toImage(), before.toImage());
     // Once decoded again it is held as before.
     QCOMPARE(shown().cacheKey(), after.cacheKey());
+}
+
+// A picture stored unpacked is painted where it lies the first time and from
+// a copy of its own from the second paint on, with the same pixels. The copy
+// is let go of while its control is hidden, which reads the picture in
+// place again.
+void TestToolkit::pictureReadInPlaceIsCopiedWhenPaintedAgain_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("picture box") << "box";
+    QTest::newRow("image") << "image";
+    QTest::newRow("command button") << "button";
+}
+
+void TestToolkit::pictureReadInPlaceIsCopiedWhenPaintedAgain()
+{
+    QFETCH(QString, kind);
+    initAssets();
+    const QString name = QStringLiteral("payline1");
+    QVERIFY(tk::resourcePictureUnpacked(name));
+    const QResource raw(QStringLiteral(":/pic/%1.raw").arg(name));
+    const uchar* const inPlace = raw.data() + 16;
+    tk::Form form(6000, 6000);
+    QWidget* control = nullptr;
+    std::function<QPixmap()> picture;
+    if (kind == "box") {
+        auto* box = new tk::PictureBox(form.client());
+        box->setAutoSize(true);
+        box->setPictureResource(name);
+        control = box;
+        picture = [box] { return box->picture(); };
+    } else if (kind == "button") {
+        auto* button = new tk::CommandButton(form.client());
+        button->setGeometryTwips(0, 0, 1200, 600);
+        button->setPictureResource(name);
+        control = button;
+        picture = [button] { return button->picture(); };
+    } else {
+        auto* image = new tk::Image(form.client());
+        image->setPictureResource(name);
+        control = image;
+        picture = [image] { return image->picture(); };
+    }
+    auto pixels = [&] { return picture().toImage().constBits(); };
+
+    const QImage first = control->grab().toImage();
+    QCOMPARE(pixels(), inPlace);
+    const QImage second = control->grab().toImage();
+    QVERIFY(pixels() != inPlace);
+    QCOMPARE(second, first);
+    QCOMPARE(picture().toImage(), tk::resourcePicture(name).toImage());
+
+    control->hide();
+    QCOMPARE(tk::letGoOfHiddenPictures(&form), 1);
+    QCOMPARE(pixels(), inPlace);
 }
 
 // A surface that lets go of the lines it keeps drawn draws them anew, with

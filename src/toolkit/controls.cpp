@@ -274,11 +274,18 @@ void Surface::updateBeneathChildren(const QRegion& area)
     // What is drawn on the surface itself shows only where no opaque child
     // window covers it.
     QRegion dirty = area & rect();
+    // The window has many children and a blinking line asks at every tick:
+    // the cheap test of each child's rectangle against the area's bounds
+    // comes first.
+    const QRect bounds = dirty.boundingRect();
     for (QObject* o : children()) {
-        auto* child = qobject_cast<QWidget*>(o);
-        if (child && !child->isHidden() && child->testAttribute(Qt::WA_OpaquePaintEvent)
-            && !child->testAttribute(Qt::WA_TranslucentBackground) && child->mask().isEmpty()
-            && dirty.intersects(child->geometry()))
+        if (!o->isWidgetType())
+            continue;
+        auto* child = static_cast<QWidget*>(o);
+        if (child->isHidden() || !child->geometry().intersects(bounds))
+            continue;
+        if (child->testAttribute(Qt::WA_OpaquePaintEvent) && !child->testAttribute(Qt::WA_TranslucentBackground)
+            && child->mask().isEmpty() && dirty.intersects(child->geometry()))
             dirty -= child->geometry();
     }
     if (!dirty.isEmpty())

@@ -99,6 +99,33 @@ QPixmap gradientPicture(QSize size)
     return QPixmap::fromImage(image);
 }
 
+// A picture box, image or command button ("box", "image", "button") in
+// `parent`, showing the resource picture `picture`, or `given` when that is
+// empty, and a way to read the picture it holds.
+struct PictureControl {
+    QWidget* widget = nullptr;
+    std::function<QPixmap()> picture;
+};
+
+PictureControl makePictureControl(const QString& kind, QWidget* parent, const QString& picture, const QPixmap& given)
+{
+    if (kind == "box") {
+        auto* box = new tk::PictureBox(parent);
+        box->setAutoSize(true);
+        picture.isEmpty() ? box->setPicture(given) : box->setPictureResource(picture);
+        return {box, [box] { return box->picture(); }};
+    }
+    if (kind == "button") {
+        auto* button = new tk::CommandButton(parent);
+        button->setGeometryTwips(0, 0, 1200, 600);
+        picture.isEmpty() ? button->setPicture(given) : button->setPictureResource(picture);
+        return {button, [button] { return button->picture(); }};
+    }
+    auto* image = new tk::Image(parent);
+    picture.isEmpty() ? image->setPicture(given) : image->setPictureResource(picture);
+    return {image, [image] { return image->picture(); }};
+}
+
 // Shows a window and waits until everything it asked for has been painted.
 bool showAndSettle(QWidget& window)
 {
@@ -525,24 +552,9 @@ void TestToolkit::hiddenControlsLetGoOfDecodedPictures()
     tk::Form form(12000, 9000);
     auto* holder = new tk::PictureBox(form.client());
     holder->setGeometryTwips(0, 0, 9000, 9000);
-    const QPixmap given = gradientPicture(QSize(60, 40));
-    tk::Surface* box = nullptr;
-    tk::Image* image = nullptr;
-    tk::CommandButton* button = nullptr;
-    QWidget* control = nullptr;
-    if (kind == "box") {
-        control = box = new tk::PictureBox(holder);
-        box->setAutoSize(true);
-        picture.isEmpty() ? box->setPicture(given) : box->setPictureResource(picture);
-    } else if (kind == "button") {
-        control = button = new tk::CommandButton(holder);
-        button->setGeometryTwips(0, 0, 1200, 600);
-        picture.isEmpty() ? button->setPicture(given) : button->setPictureResource(picture);
-    } else {
-        control = image = new tk::Image(holder);
-        picture.isEmpty() ? image->setPicture(given) : image->setPictureResource(picture);
-    }
-    auto shown = [&] { return box ? box->picture() : button ? button->picture() : image->picture(); };
+    const PictureControl made = makePictureControl(kind, holder, picture, gradientPicture(QSize(60, 40)));
+    QWidget* const control = made.widget;
+    const auto& shown = made.picture;
     form.show();
     const QPixmap before = shown();
     QVERIFY(!before.isNull());
@@ -582,26 +594,9 @@ void TestToolkit::pictureReadInPlaceIsCopiedWhenPaintedAgain()
     const QResource raw(QStringLiteral(":/pic/%1.raw").arg(name));
     const uchar* const inPlace = raw.data() + 16;
     tk::Form form(6000, 6000);
-    QWidget* control = nullptr;
-    std::function<QPixmap()> picture;
-    if (kind == "box") {
-        auto* box = new tk::PictureBox(form.client());
-        box->setAutoSize(true);
-        box->setPictureResource(name);
-        control = box;
-        picture = [box] { return box->picture(); };
-    } else if (kind == "button") {
-        auto* button = new tk::CommandButton(form.client());
-        button->setGeometryTwips(0, 0, 1200, 600);
-        button->setPictureResource(name);
-        control = button;
-        picture = [button] { return button->picture(); };
-    } else {
-        auto* image = new tk::Image(form.client());
-        image->setPictureResource(name);
-        control = image;
-        picture = [image] { return image->picture(); };
-    }
+    const PictureControl made = makePictureControl(kind, form.client(), name, QPixmap());
+    QWidget* const control = made.widget;
+    const auto& picture = made.picture;
     auto pixels = [&] { return picture().toImage().constBits(); };
 
     const QImage first = control->grab().toImage();

@@ -123,7 +123,7 @@ void PictureSlot::set(const QPixmap& p)
     pixmap_ = p;
     name_.clear();
     shown_.clear();
-    inPlace_ = painted_ = false;
+    unpacked_ = inPlace_ = painted_ = false;
 }
 
 void PictureSlot::setResource(const QString& name)
@@ -132,14 +132,17 @@ void PictureSlot::setResource(const QString& name)
     name_ = name;
     shown_.clear();
     size_ = QSize();
-    inPlace_ = painted_ = false;
+    unpacked_ = inPlace_ = painted_ = false;
 }
 
 bool PictureSlot::letGo()
 {
     // A picture read in place from its unpacked copy takes no memory of its
-    // own: letting it go would free nothing.
-    if (shown_.isEmpty() || inPlace_)
+    // own: letting it go would free nothing. Its copy for painting stays
+    // too: the unpacked pictures are few, and a button hidden for its
+    // pressed look at every spin would otherwise copy its picture anew each
+    // time.
+    if (shown_.isEmpty() || unpacked_)
         return false;
     size_ = pixmap_.size();
     pixmap_ = QPixmap();
@@ -161,7 +164,7 @@ const QPixmap& PictureSlot::pixmap() const
     if (!name_.isEmpty()) {
         pixmap_ = resourcePicture(name_);
         shown_ = std::exchange(name_, QString());
-        inPlace_ = resourcePictureUnpacked(shown_);
+        unpacked_ = inPlace_ = resourcePictureUnpacked(shown_);
         painted_ = false;
     }
     return pixmap_;

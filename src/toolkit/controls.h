@@ -90,10 +90,10 @@ public:
     bool isNull() const { return name_.isEmpty() && pixmap_.isNull(); }
     // Whether it shows this very pixmap already (decoded, not by name).
     bool holds(const QPixmap& p) const { return name_.isEmpty() && pixmap_.cacheKey() == p.cacheKey(); }
-    // Lets go of a resource picture that was decoded from PNG or copied
-    // for painting: it is named again and loaded anew when next painted or
-    // asked for. A picture still read in place from its unpacked copy, or
-    // one given by code, stays. Returns whether it let go of one.
+    // Lets go of a resource picture that was decoded from PNG: it is named
+    // again and decoded anew when next painted or asked for. A picture
+    // stored unpacked (read in place or copied for painting), or one given
+    // by code, stays. Returns whether it let go of one.
     bool letGo();
 
 private:
@@ -101,8 +101,9 @@ private:
     mutable QString name_;   // a resource picture not decoded yet
     mutable QString shown_;  // the resource picture decoded into pixmap_
     mutable QSize size_;     // its size, once asked for
-    mutable bool inPlace_ = false;  // pixmap_ reads the unpacked pixels where they lie
-    mutable bool painted_ = false;  // and has been painted once
+    mutable bool unpacked_ = false;  // shown_ is stored unpacked
+    mutable bool inPlace_ = false;   // pixmap_ reads its pixels where they lie
+    mutable bool painted_ = false;   // and has been painted once
 };
 
 // Lets go of the pictures decoded from PNG that the controls in `window`

@@ -574,9 +574,8 @@ void TestToolkit::hiddenControlsLetGoOfDecodedPictures()
 }
 
 // A picture stored unpacked is painted where it lies the first time and from
-// a copy of its own from the second paint on, with the same pixels. The copy
-// is let go of while its control is hidden, which reads the picture in
-// place again.
+// a copy of its own from the second paint on, with the same pixels. A hidden
+// control keeps the copy.
 void TestToolkit::pictureReadInPlaceIsCopiedWhenPaintedAgain_data()
 {
     QTest::addColumn<QString>("kind");
@@ -606,9 +605,10 @@ void TestToolkit::pictureReadInPlaceIsCopiedWhenPaintedAgain()
     QCOMPARE(second, first);
     QCOMPARE(picture().toImage(), tk::resourcePicture(name).toImage());
 
+    const qint64 copy = picture().cacheKey();
     control->hide();
-    QCOMPARE(tk::letGoOfHiddenPictures(&form), 1);
-    QCOMPARE(pixels(), inPlace);
+    QCOMPARE(tk::letGoOfHiddenPictures(&form), 0);
+    QCOMPARE(picture().cacheKey(), copy);
 }
 
 // A surface that lets go of the lines it keeps drawn draws them anew, with

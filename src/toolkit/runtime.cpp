@@ -403,25 +403,23 @@ static QHash<QString, QPixmap>& sharedPictures(bool copies)
     return (*pictures)[copies ? 1 : 0];
 }
 
-const QPixmap& sharedResourcePicture(const QString& name)
+// The picture kept for every caller, loaded on first use: as it is, or as a
+// copy.
+static const QPixmap& sharedPicture(const QString& name, bool copy)
 {
-    QHash<QString, QPixmap>& pictures = sharedPictures(false);
+    QHash<QString, QPixmap>& pictures = sharedPictures(copy);
     auto it = pictures.find(name);
     if (it == pictures.end())
-        it = pictures.insert(name, resourcePicture(name));
+        it = pictures.insert(name, copy ? resourcePictureCopy(name) : resourcePicture(name));
     return *it;
 }
+
+const QPixmap& sharedResourcePicture(const QString& name) { return sharedPicture(name, false); }
 
 const QPixmap& sharedResourcePictureCopy(const QString& name)
 {
     // A picture decoded from PNG has pixels of its own already.
-    if (!resourcePictureUnpacked(name))
-        return sharedResourcePicture(name);
-    QHash<QString, QPixmap>& pictures = sharedPictures(true);
-    auto it = pictures.find(name);
-    if (it == pictures.end())
-        it = pictures.insert(name, resourcePictureCopy(name));
-    return *it;
+    return sharedPicture(name, resourcePictureUnpacked(name));
 }
 
 void returnFreeMemory()

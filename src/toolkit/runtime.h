@@ -109,7 +109,8 @@ QPixmap resourcePicture(const QString& name);
 QPixmap resourcePictureCopy(const QString& name);
 // Its size in pixels, from the picture's header alone.
 QSize resourcePictureSize(const QString& name);
-// Whether it is stored unpacked and read in place, never decoded or copied.
+// Whether it is stored unpacked: read in place (or copied, see
+// resourcePictureCopy), never decoded.
 bool resourcePictureUnpacked(const QString& name);
 // The picture decoded once and kept, the same pixmap for every caller.
 const QPixmap& sharedResourcePicture(const QString& name);

@@ -3,8 +3,9 @@
 // of each presentation timer, and what that tick repaints (paint events, the
 // area they cover summed over every widget painted, and the part of the
 // window they cover). Then the process's CPU share while the presentation
-// runs on the real event loop with real pauses, and at rest. Prints figures
-// only.
+// runs on the real event loop with real pauses, and at rest, with what a bare
+// Qt window repainting one cell-sized child ten times a second costs on the
+// same machine beside it. Prints figures only.
 //
 //   bench_presentation [--ticks N] [--seconds S] [--shots DIR]
 //
@@ -355,6 +356,33 @@ void measureRun(const Draw* draw, int seconds)
     std::printf("      %-20s %11s %8.1f ms cpu\n", "outside the ticks", "", cpu - ticksTotal);
 }
 
+// The same share for a bare Qt window of the game window's size whose one
+// child, a reel cell's size, is repainted at every tick of a 100 ms timer:
+// what this machine charges for any widget repainted at the presentation's
+// pace, against which the presentation's figure is read.
+void measureBare(int seconds)
+{
+    QWidget window;
+    window.resize(800, 600);
+    QWidget cell(&window);
+    cell.setGeometry(67, 70, 125, 125);
+    cell.setAutoFillBackground(true);
+    window.show();
+    QTimer repaint;
+    repaint.callOnTimeout(&cell, qOverload<>(&QWidget::update));
+    repaint.start(100);
+    settle();
+    QElapsedTimer wall;
+    const double t0 = cpuMs();
+    wall.start();
+    QTimer::singleShot(seconds * 1000, qApp, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    const double cpu = cpuMs() - t0;
+    const double ms = wall.nsecsElapsed() / 1e6;
+    std::printf("  %-34s %8.0f ms cpu in %6.0f ms: %5.2f %%\n", "bare Qt window, one cell repainted", cpu, ms,
+                100.0 * cpu / ms);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -397,6 +425,7 @@ int main(int argc, char** argv)
     if (seconds > 0 && !shots) {
         std::printf("\nreal event loop and pauses, %d s each\n", seconds);
         measureRun(&kDraws[0], seconds);
+        measureBare(seconds);
         measureRun(nullptr, seconds);
     }
     return 0;

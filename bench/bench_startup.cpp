@@ -6,7 +6,10 @@
 //
 // Starts itself N times (7 by default) as a new process, noting the time
 // just before each start, and prints the median of every figure with its
-// lowest and highest value.
+// lowest and highest value. Each run is followed by one of a bare Qt window
+// (an empty 800 x 600 widget), measured the same way: what this machine
+// takes to show any Qt window at the moment, against which the game's
+// figures are read.
 #include "cabinet/dezeriv.h"
 #include "platform/doubles.h"
 #include "toolkit/controls.h"
@@ -16,6 +19,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 #include <QList>
 #include <QPair>
 #include <QRegularExpression>
@@ -36,6 +40,7 @@ extern char** environ;
 namespace {
 
 constexpr char kExecEnv[] = "BENCH_STARTUP_EXEC_NS";
+constexpr char kBareEnv[] = "BENCH_STARTUP_BARE";
 
 double monotonicNs()
 {
@@ -56,7 +61,8 @@ int runChildren(int runs)
 {
     std::vector<std::string> order;
     std::map<std::string, std::pair<std::string, std::vector<double>>> figures;   // label: unit, values
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < 2 * runs; ++i) {
+        const bool bare = i % 2 == 1;
         int out[2];
         if (pipe(out) != 0)
             return 1;
@@ -66,8 +72,10 @@ int runChildren(int runs)
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind(kExecEnv, 0) != 0)
+            if (std::string(*e).rfind(kExecEnv, 0) != 0 && std::string(*e).rfind(kBareEnv, 0) != 0)
                 env.emplace_back(*e);
+        if (bare)
+            env.push_back(std::string(kBareEnv) + "=1");
         env.push_back(std::string(kExecEnv) + '=' + std::to_string(static_cast<long long>(monotonicNs())));
         std::vector<char*> envp;
         for (std::string& e : env)
@@ -97,7 +105,7 @@ int runChildren(int runs)
                 QRegularExpression(QStringLiteral("^startup: (.*?)\\s+(-?[\\d.]+) (ms|MiB)")).match(line);
             if (!m.hasMatch())
                 continue;
-            const std::string label = m.captured(1).toStdString();
+            const std::string label = (bare ? "bare window: " : "") + m.captured(1).toStdString();
             if (!figures.count(label))
                 order.push_back(label);
             auto& [unit, values] = figures[label];
@@ -105,13 +113,24 @@ int runChildren(int runs)
             values.push_back(m.captured(2).toDouble());
         }
     }
-    std::printf("startup: %d runs, median (lowest to highest)\n", runs);
+    // What the game takes over the bare window run just after it: the two see
+    // the same phase of a machine whose speed drifts.
+    const std::vector<double>& game = figures["process start to paint"].second;
+    const std::vector<double>& bare = figures["bare window: process start to paint"].second;
+    std::vector<double> over;
+    for (size_t i = 0; i < std::min(game.size(), bare.size()); ++i)
+        over.push_back(game[i] - bare[i]);
+    if (!over.empty()) {
+        order.push_back("the game over the bare window");
+        figures["the game over the bare window"] = {"ms", over};
+    }
+    std::printf("startup: %d runs, each followed by one of a bare Qt window, median (lowest to highest)\n", runs);
     for (const std::string& label : order) {
         auto& [unit, values] = figures[label];
         std::sort(values.begin(), values.end());
         const double median = values.size() % 2 ? values[values.size() / 2]
                                                 : (values[values.size() / 2 - 1] + values[values.size() / 2]) / 2;
-        std::printf("startup: %-32s%8.1f %-3s (%.1f to %.1f)\n", label.c_str(), median, unit.c_str(),
+        std::printf("startup: %-45s%8.1f %-3s (%.1f to %.1f)\n", label.c_str(), median, unit.c_str(),
                     values.front(), values.back());
     }
     return 0;
@@ -164,6 +183,31 @@ public:
     bool seen = false;
 };
 
+// The child's run for a bare Qt window: this same program, but only the
+// application object and an empty widget of the game window's size, shown
+// until its first paint.
+int bareWindow(int& argc, char** argv, double execToMain)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const double appReady = sinceMain.nsecsElapsed() / 1e6;
+    QWidget window;
+    window.resize(800, 600);
+    FirstPaint first;
+    window.installEventFilter(&first);
+    window.show();
+    app.exec();
+    const double mainToPaint = sinceMain.nsecsElapsed() / 1e6;
+    const double processToPaint = msSinceExec();
+    std::printf("startup: process start to main() %8.1f ms\n", execToMain);
+    std::printf("startup: application object      %8.1f ms\n", appReady);
+    std::printf("startup: main() to first paint   %8.1f ms\n", mainToPaint);
+    std::printf("startup: process start to paint  %8.1f ms\n", processToPaint);
+    std::printf("startup: resident at first paint %8.1f MiB\n", statusMiB("VmRSS"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -177,6 +221,8 @@ int main(int argc, char** argv)
                 runs = std::max(1, QByteArray(argv[i + 1]).toInt());
         return runChildren(runs);
     }
+    if (qEnvironmentVariableIsSet(kBareEnv))
+        return bareWindow(argc, argv, execToMain);
     cabinet::startupStep = stepEnded;
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());

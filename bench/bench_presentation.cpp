@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -299,6 +300,18 @@ void takeOtherShots(const Draw& draw, Shots& shots)
     shot("gamble-open");
 }
 
+// Runs the event loop for some seconds; returns the process's CPU time and
+// the wall time it took, in milliseconds.
+std::pair<double, double> runEventLoop(int seconds)
+{
+    QElapsedTimer wall;
+    const double t0 = cpuMs();
+    wall.start();
+    QTimer::singleShot(seconds * 1000, qApp, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    return {cpuMs() - t0, wall.nsecsElapsed() / 1e6};
+}
+
 // The process's CPU share over some seconds of the real event loop with real
 // pauses: after a won spin (its presentation running) or at rest.
 void measureRun(const Draw* draw, int seconds)
@@ -335,13 +348,7 @@ void measureRun(const Draw* draw, int seconds)
         };
     }
     PaintCounter counter(w.get(), true);
-    QElapsedTimer wall;
-    const double t0 = cpuMs();
-    wall.start();
-    QTimer::singleShot(seconds * 1000, qApp, [] { QCoreApplication::quit(); });
-    QCoreApplication::exec();
-    const double cpu = cpuMs() - t0;
-    const double ms = wall.nsecsElapsed() / 1e6;
+    const auto [cpu, ms] = runEventLoop(seconds);
     std::printf("  %-34s %8.0f ms cpu in %6.0f ms: %5.2f %%   %7.1f paints/s (%.1f complex) %10.0f px/s\n",
                 draw ? qPrintable(QStringLiteral("%1 presentation running").arg(draw->name)) : "at rest", cpu, ms,
                 100.0 * cpu / ms, counter.events * 1000.0 / ms, counter.complexEvents * 1000.0 / ms,
@@ -372,13 +379,7 @@ void measureBare(int seconds)
     repaint.callOnTimeout(&cell, qOverload<>(&QWidget::update));
     repaint.start(100);
     settle();
-    QElapsedTimer wall;
-    const double t0 = cpuMs();
-    wall.start();
-    QTimer::singleShot(seconds * 1000, qApp, [] { QCoreApplication::quit(); });
-    QCoreApplication::exec();
-    const double cpu = cpuMs() - t0;
-    const double ms = wall.nsecsElapsed() / 1e6;
+    const auto [cpu, ms] = runEventLoop(seconds);
     std::printf("  %-34s %8.0f ms cpu in %6.0f ms: %5.2f %%\n", "bare Qt window, one cell repainted", cpu, ms,
                 100.0 * cpu / ms);
 }

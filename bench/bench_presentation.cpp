@@ -34,8 +34,8 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
-#include <utility>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {

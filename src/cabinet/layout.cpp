@@ -167,15 +167,6 @@ const std::vector<ControlSpec>& mainWindowLayout()
     return table;
 }
 
-const std::vector<ImageListSpec>& mainWindowImageLists()
-{
-    static const std::vector<ImageListSpec> lists = {
-        {"linepics", 50, 45, 25},      {"ImageList1", 18, 125, 125}, {"ImageList2", 6, 125, 125},
-        {"morphing", 9, 124, 124},     {"jackpotwin", 12, 443, 57},  {"imagelistcards", 24, 100, 153},
-    };
-    return lists;
-}
-
 const std::vector<TimerSpec>& mainWindowTimers()
 {
     static const std::vector<TimerSpec> timers = {

@@ -82,14 +82,6 @@ inline constexpr MeterBox kMeterBoxes[] = {
 constexpr int kMeterGap = 45;     // twips between a caption and the next label in its box
 constexpr int kMeterInset = 30;   // twips between a caption and the box's edge
 
-// Picture lists: name, count.
-struct ImageListSpec {
-    const char* name;
-    int count;
-    int width, height;   // pixels of a list picture
-};
-const std::vector<ImageListSpec>& mainWindowImageLists();
-
 // Timers: name, interval in ms, enabled at start.
 struct TimerSpec {
     const char* name;

@@ -5,7 +5,7 @@
 #include "cabinet/dezeriv.h"
 #include "reels/evaluate.h"
 #include "reels/tables.h"
-#include "reels/winsound.h"
+#include "spin/winsound.h"
 #include "toolkit/checked.h"
 #include "toolkit/units.h"
 

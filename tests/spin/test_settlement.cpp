@@ -21,7 +21,7 @@
 #include "common/machine.h"
 #include "common/testmain.h"
 #include "reels/tables.h"
-#include "reels/winsound.h"
+#include "spin/winsound.h"
 
 using Stops = std::array<int, 5>;
 Q_DECLARE_METATYPE(Stops)

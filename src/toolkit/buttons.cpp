@@ -1,0 +1,218 @@
+// Buttons and frames: the 3D command button, the option button, the frame
+// and the text box.
+#include "toolkit/controls.h"
+#include "toolkit/controlshared.h"
+#include "toolkit/units.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <algorithm>
+
+namespace tk {
+
+// ---- CommandButton ----
+
+CommandButton::CommandButton(QWidget* parent) : QWidget(parent), TwipGeometry(this)
+{
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_NoMousePropagation);
+}
+
+void CommandButton::setPicture(const QPixmap& p) { picture_.set(p); update(); }
+void CommandButton::setPictureResource(const QString& name) { picture_.setResource(name); update(); }
+
+void CommandButton::setValue(int v)
+{
+    // A press by code: the click runs now, enabled or not, shown or not.
+    if (v != 0 && onClick)
+        onClick();
+}
+
+void CommandButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRect r = rect();
+    p.fillRect(r, back_);
+    const int shift = down_ ? 1 : 0;
+    if (!picture_.isNull()) {
+        const QSize size = picture_.size();
+        const QPoint at((r.width() - size.width()) / 2 + shift, (r.height() - size.height()) / 2 + shift);
+        p.drawPixmap(at, picture_.forPaint());
+    }
+    if (!caption_.isEmpty()) {
+        const QRectF room = captionRoom();
+        p.setPen(isEnabled() ? fore_ : QColor(128, 128, 128));
+        p.setFont(fitCaption(font(), caption_, room.width()));
+        p.drawText(room.translated(shift, shift), Qt::AlignCenter, caption_);
+    }
+    // Bevel: raised at rest, sunken while pressed.
+    const QColor light = down_ ? QColor(64, 64, 64) : QColor(255, 255, 255);
+    const QColor dark = down_ ? QColor(255, 255, 255) : QColor(64, 64, 64);
+    p.setPen(light);
+    p.drawLine(0, 0, r.width() - 2, 0);
+    p.drawLine(0, 0, 0, r.height() - 2);
+    p.setPen(dark);
+    p.drawLine(0, r.height() - 1, r.width() - 1, r.height() - 1);
+    p.drawLine(r.width() - 1, 0, r.width() - 1, r.height() - 1);
+    if (hasFocus()) {
+        p.setPen(QPen(QColor(0, 0, 0), 1, Qt::DotLine));
+        p.drawRect(r.adjusted(3, 3, -4, -4));
+    }
+}
+
+QRectF CommandButton::captionRoom() const
+{
+    // Inside the bevel.
+    return QRectF(rect()).adjusted(2, 2, -2, -2);
+}
+
+void CommandButton::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton) {
+        down_ = true;
+        update();
+    }
+    e->accept();
+}
+
+void CommandButton::mouseReleaseEvent(QMouseEvent* e)
+{
+    const bool wasDown = down_;
+    down_ = false;
+    update();
+    if (wasDown && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
+        onClick();
+    e->accept();
+}
+
+void CommandButton::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && onClick) {
+        onClick();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+// ---- OptionButton ----
+
+OptionButton::OptionButton(QWidget* parent) : QWidget(parent), TwipGeometry(this)
+{
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_NoMousePropagation);
+}
+
+void OptionButton::setValue(bool on)
+{
+    if (!on) {
+        value_ = false;
+        update();
+        return;
+    }
+    if (parentWidget()) {
+        for (OptionButton* other : parentWidget()->findChildren<OptionButton*>(QString(), Qt::FindDirectChildrenOnly))
+            if (other != this && other->value_) {
+                other->value_ = false;
+                other->update();
+            }
+    }
+    value_ = true;
+    update();
+    // Selecting an option button, by the user or by code, runs its click.
+    if (onClick)
+        onClick();
+}
+
+void OptionButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const int d = std::min(kCaptionIndent - 3, height() - 2);
+    const QRect circle(1, (height() - d) / 2, d, d);
+    p.setPen(QColor(64, 64, 64));
+    p.setBrush(Qt::white);
+    p.drawEllipse(circle);
+    if (value_) {
+        p.setBrush(Qt::black);
+        p.drawEllipse(circle.adjusted(3, 3, -3, -3));
+    }
+    const QRectF room = captionRoom();
+    p.setPen(isEnabled() ? fore_ : QColor(128, 128, 128));
+    p.setFont(fitCaption(font(), caption_, room.width()));
+    p.drawText(room, Qt::AlignVCenter | Qt::AlignLeft, caption_);
+}
+
+QRectF OptionButton::captionRoom() const
+{
+    // A caption stops where a window stacked above the button begins.
+    int right = width();
+    for (const QRect& c : coveringWindows(this))
+        if (c.left() > x() + kCaptionIndent)
+            right = std::min(right, c.left() - x());
+    return QRectF(kCaptionIndent, 0, std::max(0, right - kCaptionIndent), height());
+}
+
+void OptionButton::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        setValue(true);
+    e->accept();
+}
+
+// ---- Frame ----
+
+Frame::Frame(QWidget* parent) : QFrame(parent), TwipGeometry(this) {}
+
+void Frame::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QFontMetrics fm(font());
+    const int top = fm.height() / 2;
+    const QRect box = rect().adjusted(0, top, -1, -1);
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(box);
+    p.setPen(Qt::white);
+    p.drawRect(box.adjusted(1, 1, 1, 1));
+    if (!caption_.isEmpty()) {
+        const QRectF room = captionRoom();
+        const QFont f = fitCaption(font(), caption_, room.width());
+        const qreal w = QFontMetricsF(f).horizontalAdvance(caption_);
+        p.fillRect(QRectF(room.left() - 3, 0, w + 6, fm.height()), palette().color(QPalette::Window));
+        p.setPen(fore_);
+        p.setFont(f);
+        p.drawText(room, Qt::AlignLeft | Qt::AlignVCenter, caption_);
+    }
+}
+
+QRectF Frame::captionRoom() const
+{
+    // From a short way in along the top edge to as far in from the right.
+    const int h = QFontMetrics(font()).height();
+    return QRectF(11, 0, std::max(0, width() - 22), h);
+}
+
+// ---- TextBox ----
+
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent), TwipGeometry(this) {}
+
+void TextBox::keyPressEvent(QKeyEvent* e)
+{
+    const QString text = e->text();
+    if (onKeyPress && text.size() == 1) {
+        int16_t key = static_cast<int16_t>(text.at(0).unicode());
+        const int16_t before = key;
+        onKeyPress(key);
+        if (key == 0)
+            return;
+        if (key != before) {
+            QKeyEvent changed(e->type(), e->key(), e->modifiers(), QString(QChar(key)));
+            QLineEdit::keyPressEvent(&changed);
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+} // namespace tk

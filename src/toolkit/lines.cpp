@@ -1,0 +1,205 @@
+// Line segments, drawn by their container beneath every child window, and
+// the container's side of them: repainting what a line covers and keeping
+// wide lines as pictures.
+#include "toolkit/controls.h"
+#include "toolkit/units.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace tk {
+
+// ---- Surface: its lines ----
+
+void Surface::addLine(Line* line) { lines_.push_back(line); update(); }
+
+void Surface::updateBeneathChildren(const QRegion& area)
+{
+    // What is drawn on the surface itself shows only where no opaque child
+    // window covers it.
+    QRegion dirty = area & rect();
+    // The window has many children and a blinking line asks at every tick:
+    // the cheap test of each child's rectangle against the area's bounds
+    // comes first.
+    const QRect bounds = dirty.boundingRect();
+    for (QObject* o : children()) {
+        if (!o->isWidgetType())
+            continue;
+        auto* child = static_cast<QWidget*>(o);
+        if (child->isHidden() || !child->geometry().intersects(bounds))
+            continue;
+        if (child->testAttribute(Qt::WA_OpaquePaintEvent) && !child->testAttribute(Qt::WA_TranslucentBackground)
+            && child->mask().isEmpty() && dirty.intersects(child->geometry()))
+            dirty -= child->geometry();
+    }
+    if (!dirty.isEmpty())
+        update(dirty);
+}
+void Surface::drawLine(QPainter& p, const Line& l)
+{
+    // A wide smoothed line costs far more to rasterize than to copy, and the
+    // lines of a win are shown again and again while it flashes: each line is
+    // drawn once into a transparent picture of its bounds and copied from
+    // there. The copy sets the very pixels the direct drawing would: the
+    // rasterizer gives the same coverage (the picture's origin is a whole
+    // pixel at or before every point of the stroke, so the moved coordinates
+    // stay exact), and laying the covered colour over the background blends
+    // it as drawing it does.
+    if (devicePixelRatioF() != 1.0) {
+        l.paint(p);
+        return;
+    }
+    const QLineF line = l.pixelLine();
+    const QRgb colour = l.borderColor().rgba();
+    const int width = l.borderWidth();
+    auto it = std::find_if(linePictures_.begin(), linePictures_.end(), [&](const LinePicture& c) {
+        return c.line == line && c.colour == colour && c.width == width;
+    });
+    if (it != linePictures_.end()) {
+        linePictures_.splice(linePictures_.begin(), linePictures_, it);
+    } else {
+        const QRect r = l.bounds() & rect();
+        if (r.isEmpty())
+            return;
+        QImage image(r.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(0);
+        {
+            QPainter q(&image);
+            q.translate(-r.topLeft());
+            l.paint(q);
+        }
+        linePictureBytes_ += image.sizeInBytes();
+        linePictures_.push_front({line, colour, width, r.topLeft(), std::move(image)});
+        // The pictures kept are bounded: the least recently shown go first.
+        constexpr qsizetype kLinePictureBudget = 4 * 1024 * 1024;
+        while (linePictureBytes_ > kLinePictureBudget && linePictures_.size() > 1) {
+            linePictureBytes_ -= linePictures_.back().image.sizeInBytes();
+            linePictures_.pop_back();
+        }
+    }
+    p.drawImage(linePictures_.front().at, linePictures_.front().image);
+}
+
+void Surface::letGoOfLinePictures()
+{
+    linePictures_.clear();
+    linePictureBytes_ = 0;
+}
+// ---- Line ----
+
+Line::Line(Surface* container) : QObject(container), container_(container)
+{
+    container->addLine(this);
+}
+
+// A change repaints only the pixels the segment covered and covers now, and
+// only while it is shown; a change to what it already is repaints nothing.
+void Line::setPoints(double x1, double y1, double x2, double y2)
+{
+    if (x1 == X1 && y1 == Y1 && x2 == X2 && y2 == Y2)
+        return;
+    const QRegion before = visible_ ? area() : QRegion();
+    X1 = x1; Y1 = y1; X2 = x2; Y2 = y2;
+    if (visible_)
+        container_->updateBeneathChildren(before | area());
+}
+
+void Line::setBorderColor(const QColor& c)
+{
+    if (c == color_)
+        return;
+    color_ = c;
+    if (visible_)
+        container_->updateBeneathChildren(area());
+}
+
+void Line::setBorderWidth(int pixels)
+{
+    if (pixels == width_)
+        return;
+    const QRegion before = visible_ ? area() : QRegion();
+    width_ = pixels;
+    if (visible_)
+        container_->updateBeneathChildren(before | area());
+}
+
+void Line::setVisible(bool on)
+{
+    if (visible_ == on)
+        return;
+    visible_ = on;
+    container_->updateBeneathChildren(area());
+}
+
+QLineF Line::pixelLine() const
+{
+    auto toPx = [this](double x, double y) {
+        return QPointF(x * container_->scaleX() / kTwipsPerPixel,
+                       y * container_->scaleY() / kTwipsPerPixel);
+    };
+    return QLineF(toPx(X1, Y1), toPx(X2, Y2));
+}
+
+QRegion Line::area() const
+{
+    const QLineF l = pixelLine();
+    if (l != areaLine_ || width_ != areaWidth_) {
+        areaLine_ = l;
+        areaWidth_ = width_;
+        area_ = strokeArea();
+    }
+    return area_;
+}
+
+QRegion Line::strokeArea() const
+{
+    // Rows of pixels, a band at a time, each band as wide as the stroke
+    // (widened by two pixels for the smoothed edge) reaches within it: a
+    // staircase that follows a slanted segment with few rectangles, which
+    // never overlap, so they make the region directly.
+    const QLineF l = pixelLine();
+    const double margin = width_ / 2.0 + 2.0;
+    const int top = static_cast<int>(std::floor(std::min(l.y1(), l.y2()) - margin));
+    const int bottom = static_cast<int>(std::ceil(std::max(l.y1(), l.y2()) + margin));
+    const int band = std::max(1, static_cast<int>(std::ceil(2 * margin)));
+    std::vector<QRect> rows;
+    for (int y = top; y < bottom; y += band) {
+        const int height = std::min(band, bottom - y);
+        // The part of the segment whose points lie within reach of the band.
+        double t0 = 0, t1 = 1;
+        if (l.dy() != 0) {
+            const double ta = (y - margin - l.y1()) / l.dy();
+            const double tb = (y + height + margin - l.y1()) / l.dy();
+            t0 = std::max(0.0, std::min(ta, tb));
+            t1 = std::min(1.0, std::max(ta, tb));
+            if (t0 > t1)
+                continue;
+        }
+        const double xa = l.pointAt(t0).x(), xb = l.pointAt(t1).x();
+        const int left = static_cast<int>(std::floor(std::min(xa, xb) - margin));
+        const int right = static_cast<int>(std::ceil(std::max(xa, xb) + margin));
+        rows.emplace_back(left, y, right - left, height);
+    }
+    QRegion r;
+    r.setRects(rows.data(), static_cast<int>(rows.size()));
+    return r;
+}
+
+QRect Line::bounds() const
+{
+    const int margin = (width_ + 1) / 2 + 2;
+    return QRectF(pixelLine().p1(), pixelLine().p2()).normalized().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+}
+
+void Line::paint(QPainter& p) const
+{
+    QPen pen(color_, width_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(pen);
+    p.drawLine(pixelLine());
+    p.restore();
+}
+
+} // namespace tk

@@ -72,15 +72,9 @@ void dezeriv::autoplayoff_MouseDown(int, int, int, int)
     // Inside a spin the controls stay locked: the spin unlocks them when it
     // has settled, now that autoplay is off.
     if (!spinning) {
-        for (int k = 1; k <= 6; ++k) {
-            play(k)->setEnabled(true);
-            pplay(k)->setEnabled(true);
-        }
-        for (int i = 1; i <= 5; ++i)
-            payline(i)->setEnabled(true);
+        setbetbuttons(true);
         btnoptions->setEnabled(true);
-        coinsin->setEnabled(true);
-        notes->setEnabled(true);
+        setcreditbuttons(true);
     }
     tmrautospin->setEnabled(false);
     KeyPreview = true;

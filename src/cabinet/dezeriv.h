@@ -119,6 +119,11 @@ public:
     void tmrautospin_Timer();
     void tmrtick_Timer();
     bool spinning = false;    // a spin request is running its settlement
+    // The bet pictures, the hidden play buttons behind them and the line
+    // buttons: all take input, or none does.
+    void setbetbuttons(bool on);
+    // The two ways to buy credit, COINS and NOTES.
+    void setcreditbuttons(bool on);
 
     // ---- credit insertion and lines ----
     void coinsin_MouseDown(int button, int shift, int x, int y);

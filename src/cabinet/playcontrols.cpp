@@ -6,6 +6,22 @@
 
 namespace cabinet {
 
+void dezeriv::setbetbuttons(bool on)
+{
+    for (int k = 1; k <= 6; ++k) {
+        play(k)->setEnabled(on);
+        pplay(k)->setEnabled(on);
+    }
+    for (int i = 1; i <= 5; ++i)
+        payline(i)->setEnabled(on);
+}
+
+void dezeriv::setcreditbuttons(bool on)
+{
+    coinsin->setEnabled(on);
+    notes->setEnabled(on);
+}
+
 void dezeriv::wirePlayControls()
 {
     for (int k = 1; k <= 6; ++k) {

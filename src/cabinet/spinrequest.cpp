@@ -89,8 +89,7 @@ void dezeriv::play_Click(int index)
                 // and end autoplay.
                 playsound(sndnocredit);
                 pannomoney->show();
-                coinsin->setEnabled(true);
-                notes->setEnabled(true);
+                setcreditbuttons(true);
                 for (int k = 1; k <= 6; ++k) {
                     play(k)->setEnabled(false);
                     pplay(k)->setEnabled(true);
@@ -106,15 +105,9 @@ void dezeriv::play_Click(int index)
     }
 
     // Lock the play controls while the reels run.
-    coinsin->setEnabled(false);
-    for (int k = 1; k <= 6; ++k) {
-        play(k)->setEnabled(false);
-        pplay(k)->setEnabled(false);
-    }
-    for (int i = 1; i <= 5; ++i)
-        payline(i)->setEnabled(false);
+    setcreditbuttons(false);
+    setbetbuttons(false);
     btnoptions->setEnabled(false);
-    notes->setEnabled(false);
     tmrlineflash->setEnabled(false);
     Timerscatters->setEnabled(false);
     Timer4->setEnabled(false);
@@ -143,14 +136,8 @@ void dezeriv::play_Click(int index)
         lin(lineloop)->setEnabled(false);
 
     if (autoplaymode == 0) {
-        for (int k = 1; k <= 6; ++k) {
-            play(k)->setEnabled(true);
-            pplay(k)->setEnabled(true);
-        }
-        for (int i = 1; i <= 5; ++i)
-            payline(i)->setEnabled(true);
-        coinsin->setEnabled(true);
-        notes->setEnabled(true);
+        setbetbuttons(true);
+        setcreditbuttons(true);
     }
 }
 

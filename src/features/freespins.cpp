@@ -115,12 +115,7 @@ void dezeriv::takewin_Click()
     }
 
     spinsleft->hide();
-    for (int i = 1; i <= 6; ++i) {
-        play(i)->setEnabled(true);
-        pplay(i)->setEnabled(true);
-    }
-    for (int i = 1; i <= 5; ++i)
-        payline(i)->setEnabled(true);
+    setbetbuttons(true);
 
     freespinscompleted1->hide();
     panfreespin->show();
@@ -130,8 +125,7 @@ void dezeriv::takewin_Click()
     LABTHISWIN->hide();
     Lblcurrentwin->hide();
 
-    notes->setEnabled(true);
-    coinsin->setEnabled(true);
+    setcreditbuttons(true);
     // The gamble stakes the collected total. It is not offered for a total
     // that stayed out of the credit, nor under autoplay: the autoplay timer
     // would start the next paid spin over the open gamble and lose its stake.
@@ -148,8 +142,7 @@ void dezeriv::takewin_Click()
         btnoptions->setEnabled(true);
         autoplayon->setEnabled(true);
         coinsin->show();
-        coinsin->setEnabled(true);
-        notes->setEnabled(true);
+        setcreditbuttons(true);
         tmrautospin->setEnabled(false);
         doublebutton->show();
         takewin->setEnabled(false);

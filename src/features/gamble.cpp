@@ -127,12 +127,7 @@ void recordHistory(dezeriv& w, int suit)
 // Unlocks the play controls that the opening locked.
 void unlockPlayControls(dezeriv& w)
 {
-    for (int i = 1; i <= 5; ++i)
-        w.payline(i)->setEnabled(true);
-    for (int k = 1; k <= 6; ++k) {
-        w.play(k)->setEnabled(true);
-        w.pplay(k)->setEnabled(true);
-    }
+    w.setbetbuttons(true);
     w.coinsin->setEnabled(true);
 }
 

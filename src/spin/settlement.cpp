@@ -157,15 +157,9 @@ bool award(dezeriv& w)
         w.playsound(sndfreespins);
     w.tmrfrees->setEnabled(true);
 
-    for (int i = 1; i <= 6; ++i) {
-        w.play(i)->setEnabled(false);
-        w.pplay(i)->setEnabled(false);
-    }
-    for (int i = 1; i <= 5; ++i)
-        w.payline(i)->setEnabled(false);
-    w.notes->setEnabled(false);
+    w.setbetbuttons(false);
+    w.setcreditbuttons(false);
     w.doublebutton->setEnabled(false);
-    w.coinsin->setEnabled(false);
     w.autoplayoff->setEnabled(false);
     w.autoplayon->setEnabled(false);
 

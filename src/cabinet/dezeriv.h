@@ -84,12 +84,16 @@ public:
     void quitgame();
     // Money outside `bank` at the moment of an exit is credited before the
     // record is written: the gamble stake at risk, a free-spin total not yet
-    // collected, a wheel prize already decided but not yet paid.
+    // collected, the prize of a wheel started but not yet paid.
     void creditpendingmoney();
     bool exiting() const { return quitting; }
     // Pays a wheel prize whose ball has stopped (the prize show's payment),
     // and prize money still owed, each as far as the credit can take it.
     void paywheelprize();
+    // Ends a wheel run at once, as the exit does: a ball still running stops
+    // on the square the wheel draws for it, and the prize is paid and booked
+    // as the end of the prize show pays it.
+    void settlewheel();
     // Before a new wheel run resets the prize: pays it, or books it as won
     // and keeps its money owed in `wheelowed`.
     void carrywheelprize();

@@ -79,9 +79,10 @@ void dezeriv::btnoptions_MouseDown(int, int, int, int)
     // current: not while a spin has its bet and win still on the way.
     if (spinning)
         return;
-    // Nor while wheel prize money waits for room in the credit: the record
-    // has no place for it, and a slot choice would pay it to another player.
-    if (wheelowed > 0 || wheelprize > 0)
+    // Nor from a wheel start until its prize is paid, nor while wheel prize
+    // money waits for room in the credit: the record has no place for it,
+    // and a slot choice would pay it to another player.
+    if (wheelrunning() || wheelowed > 0 || wheelprize > 0)
         return;
     playsound(sndclick);
     doublebutton->setEnabled(false);

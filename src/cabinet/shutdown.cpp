@@ -39,9 +39,10 @@ void dezeriv::creditpendingmoney()
         if (tk::add(bank, freespinwin))
             freespinwin = 0;
     }
-    // A wheel prize that is decided but not yet paid: its show still runs,
-    // or the credit could not take it yet.
-    paywheelprize();
+    // The prize of a wheel started but not yet paid: the ball still runs
+    // (its stop is decided now), its show still runs, or the credit could not
+    // take it yet.
+    settlewheel();
     // Coins of an insertion still being counted in.
     if (tmrcoins->isEnabled())
         finishcoins();

@@ -225,7 +225,9 @@ void dezeriv::doublebutton_MouseDown(int, int, int, int)
     doublebutton->hide();   // the pressed look; the button restorer shows it again
 
     // One gamble at a time: a second opening would take a second stake.
-    if (!pandouble->isHidden())
+    // None from a wheel start until its prize is paid: the wheel's bell show
+    // and board take over the reels until then.
+    if (!pandouble->isHidden() || wheelrunning())
         return;
     const int32_t stake = freespinstake > 0 ? freespinstake : lastwin;
     int32_t credit = bank;

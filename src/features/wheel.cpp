@@ -58,13 +58,11 @@ void ballto(dezeriv& w)
     w.jackpotball11->moveTo(w.ballleft, w.balltop);
 }
 
-// The stop: the prize of the square the ball reached, its statistic, the
-// prize sound and the start of the prize show.
-void ballstops(dezeriv& w)
+// The prize of the stop square `balltarget`, fixed at the stop: the bet
+// prizes at the bet selected now, a jackpot at its amount now, whose won
+// counter goes up.
+void decideprize(dezeriv& w)
 {
-    w.lbljackpotwon->hide();
-    // The roll sound loops: end it even when sounds were switched off meanwhile.
-    w.stopsound();
     const long long bet = static_cast<long long>(w.coinsperline) * w.linesplayed;
     tk::assign(w.betx10, bet * 10);
     tk::assign(w.betx20, bet * 20);
@@ -86,6 +84,16 @@ void ballstops(dezeriv& w)
         tk::add(w.grandwon, 1);
         break;
     }
+}
+
+// The stop: the prize of the square the ball reached, its statistic, the
+// prize sound and the start of the prize show.
+void ballstops(dezeriv& w)
+{
+    w.lbljackpotwon->hide();
+    // The roll sound loops: end it even when sounds were switched off meanwhile.
+    w.stopsound();
+    decideprize(w);
     w.playsound(sndprize);
     // Every show runs its full length, also after one that a new wheel start
     // cut short.
@@ -286,6 +294,25 @@ void dezeriv::paywheelprize()
     }
     PANELBANK->setCaption(digits(bank));
     Lblcredit->setCaption(money(bank));
+}
+
+void dezeriv::settlewheel()
+{
+    // The ball has not stopped yet: it stops now, on the square the wheel
+    // draws for it (drawn here, as the end of the fast run draws it, when
+    // the run has not got that far), and the prize is fixed as at the stop.
+    if (tmrbell->isEnabled() || tmrdecidejackpot->isEnabled()) {
+        tmrbell->setEnabled(false);
+        tmrdecidejackpot->setEnabled(false);
+        if (!onBoard(balltarget)) {
+            balldecided = 1;
+            balltarget = static_cast<int16_t>(services().random->pick(kSquares));
+        }
+        decideprize(*this);
+    }
+    // The show ends here: the prize is paid and booked as at its end.
+    tmrshowjackpot->setEnabled(false);
+    paywheelprize();
 }
 
 void dezeriv::carrywheelprize()

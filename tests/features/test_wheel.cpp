@@ -5,6 +5,7 @@
 #include "common/playsupport.h"
 #include "common/testmain.h"
 #include "reels/tables.h"
+#include "windows/vantrosoptions.h"
 
 #include <QTest>
 #include <limits>
@@ -103,6 +104,31 @@ QString saved(Machine& m, const char* key)
     return m.doubles.settings.values.value(platform::MemorySettings::path("darirarura", "player1", key));
 }
 
+// Scripts a paid spin at 25 lines x 1 that counts three bells (the logo
+// counted on reel 3) and starts the wheel on square `start`; with `wins` the
+// spin also pays a win, without free spins. Returns the spin's win, or -1
+// when the strips give no such draw.
+int scriptBellSpin(Machine& m, bool wins, int start = 5)
+{
+    constexpr int16_t n = reels::kMaxStop;
+    for (int16_t r1 = 1; r1 <= n; ++r1)
+        for (int16_t r2 = 1; r2 <= n; ++r2)
+            for (int16_t r3 = 1; r3 <= n; ++r3) {
+                if (reels::evaluate({r1, r2, r3, 1, 1}, 25, 1, 1, false).jackpotcount < 3)
+                    continue;
+                for (int16_t r4 = 1; r4 <= n; ++r4)
+                    for (int16_t r5 = 1; r5 <= n; ++r5) {
+                        const auto v = reels::evaluate({r1, r2, r3, r4, r5}, 25, 1, 1, false);
+                        if (v.jackpotcount < 3 || v.scattercount >= 3 || (v.lastwin > 0) != wins)
+                            continue;
+                        m.doubles.random.push({r1, r2, 1, r3, r4, r5, 1});
+                        m.doubles.random.push({start});
+                        return v.lastwin;
+                    }
+            }
+    return -1;
+}
+
 } // namespace
 
 class TestWheel : public QObject {
@@ -133,6 +159,10 @@ private slots:
     void noSpinFromTheWheelStartUntilThePrizeIsPaid();
     void owedPrizeIsPaidOnceTheCreditCanTakeIt_data();
     void owedPrizeIsPaidOnceTheCreditCanTakeIt();
+    void optionsAndGambleWaitForThePrize_data();
+    void optionsAndGambleWaitForThePrize();
+    void exitSettlesTheWheel_data();
+    void exitSettlesTheWheel();
 };
 
 void TestWheel::timersAreWired()
@@ -817,10 +847,13 @@ void TestWheel::owedPrizeIsPaidOnceTheCreditCanTakeIt()
             QCOMPARE(w.minor, reels::kMinorFloor + reels::kMinorGrowth);
             return;
         }
+        // The exit during the new bell show pays the owed prize and settles
+        // the new wheel, whose stop it draws.
         w.bank = 5000;
+        m.doubles.random.push({2});   // bet x 10
         w.xit_Click();
-        QCOMPARE(w.bank, 5000 + 2480);
-        QCOMPARE(saved(m, "bank"), QString::number(5000 + 2480));
+        QCOMPARE(w.bank, 5000 + 2480 + 250);
+        QCOMPARE(saved(m, "bank"), QString::number(5000 + 2480 + 250));
         QCOMPARE(saved(m, "jackpotbank"), QString::number(2480));
         return;
     }
@@ -840,6 +873,213 @@ void TestWheel::owedPrizeIsPaidOnceTheCreditCanTakeIt()
     QCOMPARE(w.wheelprize, 0);
     QCOMPARE(w.jackpotbank, 2480);
     QCOMPARE(w.minor, reels::kMinorFloor);
+}
+
+// The phases of a wheel run, from the spin that starts it to the payment.
+const char* const kPhases[] = {"before the first bell tick", "bells", "fast run", "slowing lap", "prize show"};
+
+// Brings a wheel that the spin has just started (on square 5) to `phase`; a
+// stop square not yet drawn by then is `target`, scripted for whoever draws
+// it.
+void runWheelTo(Machine& m, const QString& phase, int target)
+{
+    auto& w = *m.w;
+    if (phase == "before the first bell tick")
+        return;
+    w.tmrbell_Timer();
+    if (phase == "bells")
+        return;
+    openBoard(w);
+    if (phase == "fast run") {
+        for (int i = 0; i < 5; ++i)
+            w.tmrdecidejackpot_Timer();
+        return;
+    }
+    // Square 5 to 16, a full lap, then the draw: 28 steps.
+    m.doubles.random.push({target});
+    for (int i = 0; i < 28; ++i)
+        w.tmrdecidejackpot_Timer();
+    QCOMPARE(int(w.balldecided), 1);
+    if (phase == "slowing lap")
+        return;
+    runBall(w);
+    showTicks(w, 30);
+}
+
+// Runs the wheel on from any phase until its prize is paid.
+void finishWheel(Machine& m, int target)
+{
+    auto& w = *m.w;
+    if (w.tmrbell->isEnabled())
+        openBoard(w);
+    if (w.tmrdecidejackpot->isEnabled() && w.balldecided != 1)
+        m.doubles.random.push({target});
+    runBall(w);
+    showTicks(w, 60 - w.showjackpotticks);
+}
+
+void TestWheel::optionsAndGambleWaitForThePrize_data()
+{
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<QString>("button");
+    for (const char* phase : kPhases)
+        for (const char* button : {"OPTIONS", "GAMBLE"})
+            QTest::addRow("%s: %s", phase, button) << QString(phase) << QString(button);
+}
+
+void TestWheel::optionsAndGambleWaitForThePrize()
+{
+    QFETCH(QString, phase);
+    QFETCH(QString, button);
+    Machine m;
+    auto& w = startMachine(m, 10000);
+    w.minor = 2000;
+
+    // A winning paid spin with three bells; the settlement leaves GAMBLE
+    // enabled and OPTIONS shown until the first bell tick hides the panel.
+    const int win = scriptBellSpin(m, true);
+    QVERIFY(win > 0);
+    w.pplay_MouseDown(1, 1, 0, 0, 0);
+    QVERIFY(w.tmrbell->isEnabled());
+    QCOMPARE(w.lastwin, win);
+    QCOMPARE(w.bank, 10000 - 25 + win);
+    QVERIFY(w.doublebutton->isEnabled());
+    QVERIFY(w.btnoptions->isEnabled());
+    const int32_t minor = w.minor;
+    runWheelTo(m, phase, 6);   // the minor jackpot
+
+    // The player presses the button; an options window that opens is used
+    // to make slot 2 current, and a gamble that opens is left open.
+    if (button == "OPTIONS") {
+        w.btnoptions_MouseDown(1, 0, 0, 0);
+        if (auto* o = w.optionsWindow) {
+            o->machine(2)->setValue(true);
+            o->btnokplayer->setValue(1);
+        }
+    } else {
+        w.doublebutton_MouseDown(1, 0, 0, 0);
+    }
+    finishWheel(m, 6);
+
+    // The prize went to the player who won it, on top of the spin's win.
+    QCOMPARE(w.bank, 10000 - 25 + win + minor);
+    QCOMPARE(w.playerslot, QString("1"));
+    QCOMPARE(w.jackpotbank, minor);
+    QCOMPARE(w.minor, reels::kMinorFloor);
+    QVERIFY(!w.optionsWindow);
+    QVERIFY(w.pandouble->isHidden());
+    QVERIFY(w.isEnabled());
+
+    // Once the prize is paid the button works again.
+    if (button == "OPTIONS") {
+        w.btnoptions_MouseDown(1, 0, 0, 0);
+        QVERIFY(w.optionsWindow);
+        w.optionsWindow->btnokplayer->setValue(1);
+    } else {
+        w.doublebutton_MouseDown(1, 0, 0, 0);
+        QVERIFY(!w.pandouble->isHidden());
+        QCOMPARE(w.gamblestake, win);
+        QCOMPARE(w.bank, 10000 - 25 + minor);
+    }
+}
+
+void TestWheel::exitSettlesTheWheel_data()
+{
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("prize");
+    QTest::addColumn<int>("jackpot");   // 0 bet prize, else 1 grand 2 major 3 minor
+    QTest::addColumn<bool>("drawnByExit");
+    // The jackpots after the spin's growth: grand 2,345,678, major 234,567,
+    // minor 2,480. Bet prizes at 25 lines x 1 coin.
+    const struct { int target, prize, jackpot; } prizes[] = {{6, 2480, 3}, {8, 750, 0}, {4, 2345678, 1}, {13, 234567, 2}};
+    int k = 0;
+    for (const char* phase : kPhases) {
+        for (int twice = 0; twice < 2; ++twice, ++k) {
+            const auto& p = prizes[k % 4];
+            const bool drawn = QByteArray(phase) == "slowing lap" || QByteArray(phase) == "prize show";
+            QTest::addRow("%s, square %d", phase, p.target) << QString(phase) << p.target << p.prize << p.jackpot
+                                                            << !drawn;
+        }
+    }
+    QTest::newRow("after the show, square 6") << "after the show" << 6 << 2480 << 3 << false;
+    QTest::newRow("after the show, square 8") << "after the show" << 8 << 750 << 0 << false;
+}
+
+void TestWheel::exitSettlesTheWheel()
+{
+    QFETCH(QString, phase);
+    QFETCH(int, target);
+    QFETCH(int, prize);
+    QFETCH(int, jackpot);
+    QFETCH(bool, drawnByExit);
+    Machine m;
+    auto& w = startMachine(m, 10000);
+    w.jackpotbank = 700;
+    w.grandwon = 1;
+    w.majorwon = 2;
+    w.minorwon = 3;
+    w.total = 99;
+
+    // A losing paid spin with three bells; the jackpots grow to round figures.
+    QVERIFY(scriptBellSpin(m, false) == 0);
+    w.grand = 2345678 - reels::jackpotgrowth[reels::kGrand].step;
+    w.major = 234567 - reels::jackpotgrowth[reels::kMajor].step;
+    w.minor = 2480 - reels::kMinorGrowth;
+    w.pplay_MouseDown(1, 1, 0, 0, 0);
+    QVERIFY(w.tmrbell->isEnabled());
+    QCOMPARE(w.bank, 10000 - 25);
+    QCOMPARE(w.total, 99);
+
+    if (phase == "after the show") {
+        runWheelTo(m, "prize show", target);
+        showTicks(w, 30);
+        QCOMPARE(w.bank, 10000 - 25 + prize);
+    } else {
+        runWheelTo(m, phase, target);
+        QCOMPARE(w.bank, 10000 - 25);
+    }
+    // The exit draws the stop square only when the wheel has not drawn it.
+    const qsizetype picks = m.doubles.random.asked.size();
+    if (drawnByExit)
+        m.doubles.random.push({target});
+    w.xit_Click();
+    QCOMPARE(m.doubles.random.asked.size(), picks + (drawnByExit ? 1 : 0));
+    if (drawnByExit)
+        QCOMPARE(m.doubles.random.asked.last(), 16);
+    QCOMPARE(int(w.balltarget), target);
+
+    // Paid once, booked as the show books it; the books balance.
+    const int32_t bank = 10000 - 25 + prize;
+    QCOMPARE(w.bank, bank);
+    QCOMPARE(w.wheelprize, 0);
+    QCOMPARE(w.total, 99);
+    QCOMPARE(w.jackpotbank, 700 + (jackpot ? prize : 0));
+    QCOMPARE(int(w.grandwon), 1 + (jackpot == 1));
+    QCOMPARE(int(w.majorwon), 2 + (jackpot == 2));
+    QCOMPARE(int(w.minorwon), 3 + (jackpot == 3));
+    QCOMPARE(w.grand, jackpot == 1 ? reels::kGrandFloor : 2345678);
+    QCOMPARE(w.major, jackpot == 2 ? reels::kMajorFloor : 234567);
+    QCOMPARE(w.minor, jackpot == 3 ? reels::kMinorFloor : 2480);
+    QVERIFY(!w.wheelrunning());
+
+    QCOMPARE(saved(m, "bank"), QString::number(bank));
+    QCOMPARE(saved(m, "total"), QString("99"));
+    QCOMPARE(saved(m, "jackpotbank"), QString::number(w.jackpotbank));
+    QCOMPARE(saved(m, "grandwon"), QString::number(w.grandwon));
+    QCOMPARE(saved(m, "majorwon"), QString::number(w.majorwon));
+    QCOMPARE(saved(m, "minorwon"), QString::number(w.minorwon));
+    auto jackpotSaved = [&m](const char* key) {
+        return m.doubles.settings.values.value(platform::MemorySettings::path("davivuz", "player1", key));
+    };
+    QCOMPARE(jackpotSaved("grand"), QString::number(w.grand));
+    QCOMPARE(jackpotSaved("major"), QString::number(w.major));
+    QCOMPARE(jackpotSaved("minor"), QString::number(w.minor));
+
+    // Nothing pays it a second time.
+    w.creditpendingmoney();
+    QCOMPARE(w.bank, bank);
+    QCOMPARE(w.jackpotbank, 700 + (jackpot ? prize : 0));
 }
 
 SLOTS_TEST_MAIN(TestWheel)

@@ -306,12 +306,49 @@ QImage cornerBall(int w, int h, const QColor& base, const QString& word)
     return img;
 }
 
+// The menu's buttons stand 8 pixels in from the panel's sides, 40 pixels
+// apart, each 104 x 34.
+QRectF menuButtonRect(int i) { return QRectF(8, 8 + 40 * i, 104, 34); }
+
+// The menu panel: dark glass in a gold frame, with a dark seat under each
+// button; the buttons' faces show their seats round their pictures.
+QImage menuPanel()
+{
+    const int w = 121, h = 177;
+    QImage img = canvas(w, h);
+    QPainter p(&img);
+    prepare(p);
+    const QRectF r(0, 0, w, h);
+    p.fillRect(r, goldAlong(r.topLeft(), r.bottomLeft()));
+    p.fillRect(r.adjusted(2, 2, -2, -2), QColor(40, 22, 4));
+    const QRectF glass = r.adjusted(3, 3, -3, -3);
+    p.fillRect(glass, linear(glass.topLeft(), glass.bottomLeft(), {{0.0, QColor(44, 22, 96)}, {1.0, QColor(20, 22, 80)}}));
+    {
+        QRadialGradient glow(QPointF(w / 2.0, h / 2.0), h * 0.6);
+        glow.setColorAt(0.0, QColor(110, 60, 190, 70));
+        glow.setColorAt(1.0, QColor(110, 60, 190, 0));
+        p.fillRect(glass, glow);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const QRectF seat = menuButtonRect(i).adjusted(-2, -2, 2, 2);
+        p.setPen(QPen(QColor(255, 220, 120, 90), 1));
+        p.setBrush(QColor(6, 4, 22));
+        p.drawPath(rounded(seat.adjusted(0.5, 0.5, -0.5, -0.5), 3));
+    }
+    // a small star under the last button
+    p.setPen(QPen(QColor(40, 20, 0), 1));
+    p.setBrush(gold(165, 173));
+    for (int i = -1; i <= 1; ++i)
+        p.drawPath(star(QPointF(w / 2.0 + i * 16, 169), 3.6, 1.6));
+    return img;
+}
+
 QImage menuButton(const QString& word, const QColor& base)
 {
     QImage img = canvas(100, 30);
     QPainter p(&img);
     prepare(p);
-    p.fillRect(img.rect(), QColor(0, 0, 0));
+    // the corners stay see-through: the button's seat shows there
     glossyBody(p, QRectF(0.5, 0.5, 99, 29), 7, base);
     const QPainterPath t = fitText(word, condensed(14.5), QRectF(7, 9.5, 86, 10.5));
     letter(p, t, QColor(255, 255, 255), QColor(10, 4, 30), 1.1, 1.0);
@@ -462,7 +499,8 @@ QImage returnButton()
     QImage img = canvas(600, 80);
     QPainter p(&img);
     prepare(p);
-    glossyBody(p, QRectF(1, 1, 598, 78), 16, QColor(40, 70, 200));
+    // nearly square corners: the cabinet shows round them, and little of it
+    glossyBody(p, QRectF(0.5, 0.5, 599, 79), 9, QColor(40, 70, 200));
     stackedLabel(p, QRectF(20, 8, 560, 64),
                  {QStringLiteral("Move the pointer over the line markers to view the paylines"),
                   QStringLiteral("- click here to return to the game -")},
@@ -515,6 +553,7 @@ void render(Sink& sink)
     sink.picture(QStringLiteral("Image2"), cornerBall(57, 65, QColor(210, 20, 30), QStringLiteral("EXIT")));
     sink.picture(QStringLiteral("btnopenmenu"), cornerBall(56, 67, QColor(30, 80, 230), QStringLiteral("MENU")));
 
+    sink.picture(QStringLiteral("menupic"), menuPanel());
     sink.picture(QStringLiteral("about"), menuButton(QStringLiteral("ABOUT"), QColor(60, 44, 170)));
     sink.picture(QStringLiteral("mnuviewpaytable"), menuButton(QStringLiteral("PAYTABLE"), QColor(60, 44, 170)));
     sink.picture(QStringLiteral("viewpaylines"), menuButton(QStringLiteral("VIEW PAYLINES"), QColor(60, 44, 170)));

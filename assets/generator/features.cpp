@@ -39,6 +39,29 @@ void drawSuit(QPainter& p, int suit, const QRectF& box)
     p.restore();
 }
 
+// The card's great pip: one smooth rounded shading, lit from the upper left
+// and deepening towards the lower right. Every suit is drawn the same way in
+// its own colour.
+void drawGreatPip(QPainter& p, int suit, const QRectF& box)
+{
+    QPainterPath raw;
+    raw.addText(0, 0, sans(100), suitGlyph(suit));
+    const QPainterPath path = fitInto(raw, box);
+    const bool red = isRed(suit);
+    const QColor light = red ? QColor(246, 84, 98) : QColor(78, 76, 104);
+    const QColor mid = red ? QColor(214, 16, 36) : QColor(34, 32, 48);
+    const QColor deep = red ? QColor(150, 4, 22) : QColor(10, 9, 16);
+    QRadialGradient shade(box.left() + box.width() * 0.36, box.top() + box.height() * 0.3, box.width() * 0.95);
+    shade.setColorAt(0.0, light);
+    shade.setColorAt(0.45, mid);
+    shade.setColorAt(1.0, deep);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(shade);
+    p.drawPath(path);
+    p.restore();
+}
+
 // A ribbon banner: a gold-rimmed band of colour with its words in gold.
 QImage banner(int w, int h, const QColor& base, const QString& text, qreal capHeight, uint32_t seed, int sparkles)
 {
@@ -73,7 +96,7 @@ QImage plainButton(int w, int h, const QColor& base, const QString& text, qreal 
     QImage img = canvas(w, h);
     QPainter p(&img);
     prepare(p);
-    p.fillRect(img.rect(), kPanelBlue);
+    // the corners stay see-through: the panel shows there, as round the body
     glossyBody(p, QRectF(0.5, 0.5, w - 1, h - 1), qMin(8.0, h * 0.3), base);
     const QPainterPath t = fitText(text, condensed(cap / 0.73), QRectF(6, (h - cap) / 2, w - 12, cap));
     letter(p, t, textColour, QColor(10, 6, 20), 1.1, 1.0);
@@ -154,7 +177,7 @@ QImage cardFace(int suit)
         drawSuit(p, suit, QRectF(6, 25, 14, 14));
         p.restore();
     }
-    // the great pip with a soft ring
+    // the great pip on a soft halo of its colour
     const QRectF pip(w / 2.0 - 30, h / 2.0 - 30, 60, 60);
     QRadialGradient ring(pip.center(), 44);
     ring.setColorAt(0.0, alpha(c, 0.12));
@@ -162,15 +185,7 @@ QImage cardFace(int suit)
     p.setPen(Qt::NoPen);
     p.setBrush(ring);
     p.drawEllipse(pip.center(), 44, 44);
-    drawSuit(p, suit, pip);
-    // a touch of gloss on the pip
-    QPainterPath raw;
-    raw.addText(0, 0, sans(100), suitGlyph(suit));
-    const QPainterPath path = fitInto(raw, pip);
-    QPainterPath upper;
-    upper.addRect(QRectF(pip.left(), pip.top(), pip.width(), pip.height() * 0.4));
-    p.setBrush(QColor(255, 255, 255, 70));
-    p.drawPath(path.intersected(upper));
+    drawGreatPip(p, suit, pip);
     return img;
 }
 
@@ -300,7 +315,7 @@ QImage gamblePanel()
 
 QImage resultBanner(const QString& word, const QColor& base)
 {
-    QImage img = canvas(150, 30, kPanelBlue);
+    QImage img = canvas(150, 30);
     QPainter p(&img);
     prepare(p);
     glossyBody(p, QRectF(0.5, 0.5, 149, 29), 9, base);
@@ -333,6 +348,13 @@ QColor squareColour(int kind)
     default: return QColor(210, 20, 30);
     }
 }
+
+// The prize strip of the board's centre plate, where the jackpot banner and
+// the bet-prize caption show (board pixels).
+const QRectF kPrizeStrip(129.5, 166, 416, 66);
+// The banner picture stands on the board at (120, 173) (its control at
+// 1800, 2600 twips); its ribbon keeps 2.5 pixels inside the strip's ends.
+const QRectF kBannerRibbon(kPrizeStrip.left() - 120 + 2.5, 1, kPrizeStrip.width() - 5, 55);
 
 QImage wheelBoard()
 {
@@ -385,7 +407,7 @@ QImage wheelBoard()
         p.drawPath(star(QPointF(x, 125), 11, 4.5));
     }
     // the prize strip where the banner and the caption appear
-    const QRectF strip(inner.left() + 6, 166, inner.width() - 12, 66);
+    const QRectF strip = kPrizeStrip;
     p.setPen(QPen(QColor(200, 160, 60), 1));
     p.setBrush(QColor(255, 255, 255, 120));
     p.drawPath(rounded(strip, 10));
@@ -397,58 +419,88 @@ QImage wheelBoard()
     return img;
 }
 
-// The ball: a gold star with a red gem, as wide as the control that shows it.
+// The ball: a glowing gold frame that rings the square it stands on, with a
+// gold star and its red gem on the frame's upper left corner. The frame is
+// open in the middle, so the square's words read through it wherever the
+// ball stands. The picture is as wide as the control that shows it; the
+// controls stand on the squares a few pixels off their centres, which the
+// frame's margins allow for.
 QImage wheelBall(int frame, int width)
 {
     QImage img = canvas(width, 120);
     QPainter p(&img);
     prepare(p);
-    const QPointF c(width / 2.0, 60);
-    const qreal turn = -90 + frame * 12.0;
-    const qreal k = qMin(width, 120) / 120.0;   // the star's scale
-    p.translate(c);
-    p.scale(k, k);
-    p.translate(-QPointF(60, 60));
-    QRadialGradient halo(QPointF(60, 60), 60);
-    halo.setColorAt(0.0, QColor(255, 240, 160, 150));
-    halo.setColorAt(0.7, QColor(255, 200, 80, 40));
+    const QRectF ringRect(3.5, 15, width - 5.5, 89);
+    const qreal radius = 13;
+    const QPainterPath ring = rounded(ringRect, radius);
+    // a glow outside the frame, breathing from picture to picture
+    static const qreal breath[3] = {1.0, 0.7, 0.85};
+    {
+        p.save();
+        QPainterPath outside;
+        outside.addRect(QRectF(0, 0, width, 120));
+        p.setClipPath(outside.subtracted(ring));
+        p.setBrush(Qt::NoBrush);
+        for (int i = 5; i >= 1; --i) {
+            p.setPen(QPen(QColor(255, 230, 130, int((40 + 26 * (5 - i)) * breath[frame % 3])), 2.0 + 2.6 * i,
+                          Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPath(ring);
+        }
+        p.restore();
+    }
+    // the frame: a dark edge, gold polish along its length and a white core
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(70, 36, 0), 6.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(ring);
+    p.setPen(QPen(QBrush(goldAlong(ringRect.topLeft(), ringRect.bottomLeft())), 4.4, Qt::SolidLine, Qt::RoundCap,
+                  Qt::RoundJoin));
+    p.drawPath(ring);
+    p.setPen(QPen(QColor(255, 252, 226, 235), 1.4));
+    p.drawPath(ring);
+    // lamps chasing along the top and bottom of the frame, a step further in
+    // each picture (the sides stay plain: the words come close to them)
+    const qreal run = ringRect.width() - 2 * radius;
+    for (int i = 0; i < 4; ++i) {
+        const qreal t = std::fmod(i / 2.0 + frame / 6.0, 2.0);   // 0..1 along the top, 1..2 back along the bottom
+        const QPointF at = t < 1.0 ? QPointF(ringRect.left() + radius + run * t, ringRect.top())
+                                   : QPointF(ringRect.right() - radius - run * (t - 1.0), ringRect.bottom());
+        sparkle(p, at, 6.5, 1.0);
+    }
+    // the star, turned a little further in each picture
+    const QPointF o(15, 21);
+    const qreal outerR = 13, innerR = 5.6;
+    const qreal turn = -90 + frame * 24.0;
+    QRadialGradient halo(o, 14);
+    halo.setColorAt(0.0, QColor(255, 240, 160, 190));
     halo.setColorAt(1.0, QColor(255, 200, 80, 0));
     p.setPen(Qt::NoPen);
     p.setBrush(halo);
-    const QPointF o(60, 60);   // the star's centre before scaling
-    p.drawEllipse(o, 60, 60);
-    const QPainterPath outer = star(o, 54, 24, turn);
+    p.drawEllipse(o, 14, 14);
+    const QPainterPath body = star(o, outerR, innerR, turn);
     p.setBrush(QColor(0, 0, 0, 120));
-    p.drawPath(outer.translated(2, 3));
-    p.setPen(QPen(QColor(60, 30, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(goldAlong(QPointF(20, 10), QPointF(100, 110)));
-    p.drawPath(outer);
-    // facets: each point lit on one side
+    p.drawPath(body.translated(0.8, 1.2));
+    p.setPen(QPen(QColor(60, 30, 0), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(goldAlong(o - QPointF(9, 11), o + QPointF(9, 11)));
+    p.drawPath(body);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 5; ++i) {
         const qreal a = qDegreesToRadians(turn + i * 72.0);
         const qreal b = qDegreesToRadians(turn + i * 72.0 + 36.0);
         QPainterPath facet;
         facet.moveTo(o);
-        facet.lineTo(o + QPointF(std::cos(a), std::sin(a)) * 54);
-        facet.lineTo(o + QPointF(std::cos(b), std::sin(b)) * 24);
+        facet.lineTo(o + QPointF(std::cos(a), std::sin(a)) * outerR);
+        facet.lineTo(o + QPointF(std::cos(b), std::sin(b)) * innerR);
         facet.closeSubpath();
-        p.setBrush(QColor(255, 255, 220, 70));
+        p.setBrush(QColor(255, 255, 220, 80));
         p.drawPath(facet);
     }
-    QRadialGradient gem(o - QPointF(5, 6), 20);
+    QRadialGradient gem(o - QPointF(1.4, 1.6), 4.6);
     gem.setColorAt(0.0, QColor(255, 190, 190));
-    gem.setColorAt(0.4, QColor(220, 20, 40));
+    gem.setColorAt(0.45, QColor(220, 20, 40));
     gem.setColorAt(1.0, QColor(90, 0, 12));
-    p.setPen(QPen(QColor(60, 30, 0), 1.5));
+    p.setPen(QPen(QColor(60, 30, 0), 0.8));
     p.setBrush(gem);
-    p.drawEllipse(o, 16, 16);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 170));
-    p.drawEllipse(o + QPointF(-6, -7), 5, 3.5);
-    // a glint that runs round the star from frame to frame
-    const qreal ga = qDegreesToRadians(turn + frame * 72.0 + 20);
-    sparkle(p, o + QPointF(std::cos(ga), std::sin(ga)) * 36, 9, 1.0);
+    p.drawEllipse(o, 3.8, 3.8);
     return img;
 }
 
@@ -456,11 +508,12 @@ QImage jackpotBanner(int kind, int frame)
 {
     static const char* words[] = {"MINOR JACKPOT WON !", "MAJOR JACKPOT WON !", "GRAND JACKPOT WON !"};
     static const QColor bases[] = {QColor(20, 130, 160), QColor(130, 30, 180), QColor(200, 20, 30)};
-    const int w = 443, h = 57;
-    QImage img = canvas(w, h);
+    // The picture is 443 x 57 and stands on the board's prize strip, which
+    // is narrower: the ribbon keeps to the strip (see kBannerRibbon).
+    QImage img = canvas(443, 57);
     QPainter p(&img);
     prepare(p);
-    const QRectF r(1, 1, w - 2, h - 2);
+    const QRectF r = kBannerRibbon;
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 160));
     p.drawPath(rounded(r, 16));
@@ -481,7 +534,7 @@ QImage jackpotBanner(int kind, int frame)
     p.drawRect(body);
     p.restore();
     shine(p, rounded(body, 13), 0.3);
-    const QPainterPath t = fitText(QString::fromLatin1(words[kind]), sans(34), QRectF(body.left() + 22, 16, body.width() - 44, 25));
+    const QPainterPath t = fitText(QString::fromLatin1(words[kind]), sans(34), QRectF(body.left() + 18, 16, body.width() - 36, 25));
     letter(p, t, gold(16, 41), QColor(40, 4, 10), 2.0, 1.5);
     // sparkles that twinkle in turn, each a quarter of a loop behind the last
     Rng rng(101 + kind);

@@ -161,6 +161,8 @@ void dezeriv::buildControls()
                 applyFont(b, s.font);
                 if (s.foreColor != kDefaultColor)
                     b->setForeColor(tk::bgr(s.foreColor));
+                if (s.flags & SeeThrough)
+                    b->setBackColor(Qt::transparent);
                 if (s.picture)
                     b->setPictureResource(QString::fromLatin1(s.picture));
                 made = b;

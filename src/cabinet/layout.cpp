@@ -109,10 +109,10 @@ std::vector<ControlSpec> build()
     add({"ctlfrees1", 0, K::PictureControl, nullptr, 1600, 7200, 7095, 975, Hidden, "ctlfrees", nullptr, nullptr, NoFont, D, D});
     add({"ctrlfreesleft1", 0, K::PictureControl, nullptr, 360, 7200, 8535, 1200, Hidden, "ctrlfreesleft", nullptr, nullptr, NoFont, D, D});
     add({"freespinscompleted1", 0, K::PictureControl, nullptr, 500, 7200, 8655, 1095, Hidden, "freespinscompleted", nullptr, nullptr, NoFont, D, D});
-    add({"takewin", 0, K::CommandButton, nullptr, 9942, 7440, 1575, 735, Hidden, "takewin", nullptr, nullptr, NoFont, D, D});
+    add({"takewin", 0, K::CommandButton, nullptr, 9942, 7440, 1575, 735, Hidden | SeeThrough, "takewin", nullptr, nullptr, NoFont, D, D});
 
     // Payline viewer's return button.
-    add({"Btnreturn2game", 0, K::CommandButton, nullptr, 840, 7600, 9060, 1260, Hidden, "Btnreturn2game", nullptr, nullptr, NoFont, D, D});
+    add({"Btnreturn2game", 0, K::CommandButton, nullptr, 840, 7600, 9060, 1260, Hidden | SeeThrough, "Btnreturn2game", nullptr, nullptr, NoFont, D, D});
 
     // The last-bet and this-win headers.
     add({"LABLASTBET", 0, K::PictureBox, nullptr, 7482, 130, 1590, 285, 0, "LABLASTBET", nullptr, nullptr, NoFont, D, D});
@@ -135,22 +135,22 @@ std::vector<ControlSpec> build()
     add({"Lblpasthistory", 0, K::Label, "pandouble", 600, 4440, 2535, 300, Centred, nullptr, "past history", nullptr, Times1575B, kYellow, D});
     add({"gamblewin", 0, K::Image, "pandouble", 705, 5000, 2250, 450, Hidden, "gamblewin", nullptr, nullptr, NoFont, D, D});
     add({"gamblelose", 0, K::Image, "pandouble", 720, 5000, 2250, 450, Hidden, "gamblelose", nullptr, nullptr, NoFont, D, D});
-    add({"suitbet", 1, K::CommandButton, "pandouble", 240, 1080, 810, 810, 0, nullptr, nullptr, "Bet on Hearts", NoFont, D, D});
-    add({"suitbet", 2, K::CommandButton, "pandouble", 2680, 1080, 810, 810, 0, nullptr, nullptr, "Bet on Clubs", NoFont, D, D});
-    add({"suitbet", 3, K::CommandButton, "pandouble", 240, 2640, 810, 810, 0, nullptr, nullptr, "Bet on Diamonds", NoFont, D, D});
-    add({"suitbet", 4, K::CommandButton, "pandouble", 2680, 2640, 810, 810, 0, nullptr, nullptr, "Bet on Spades", NoFont, D, D});
-    add({"betred", 0, K::CommandButton, "pandouble", 60, 3480, 1020, 450, 0, "betred", nullptr, "Bet on Red", NoFont, D, D});
-    add({"cancelbet", 0, K::CommandButton, "pandouble", 1100, 3480, 1560, 450, 0, "cancelbet", nullptr, "Chicken out and take win", NoFont, D, D});
-    add({"betblack", 0, K::CommandButton, "pandouble", 2680, 3480, 1020, 450, 0, "betblack", nullptr, "Bet on Black", NoFont, D, D});
+    add({"suitbet", 1, K::CommandButton, "pandouble", 240, 1080, 810, 810, SeeThrough, nullptr, nullptr, "Bet on Hearts", NoFont, D, D});
+    add({"suitbet", 2, K::CommandButton, "pandouble", 2680, 1080, 810, 810, SeeThrough, nullptr, nullptr, "Bet on Clubs", NoFont, D, D});
+    add({"suitbet", 3, K::CommandButton, "pandouble", 240, 2640, 810, 810, SeeThrough, nullptr, nullptr, "Bet on Diamonds", NoFont, D, D});
+    add({"suitbet", 4, K::CommandButton, "pandouble", 2680, 2640, 810, 810, SeeThrough, nullptr, nullptr, "Bet on Spades", NoFont, D, D});
+    add({"betred", 0, K::CommandButton, "pandouble", 60, 3480, 1020, 450, SeeThrough, "betred", nullptr, "Bet on Red", NoFont, D, D});
+    add({"cancelbet", 0, K::CommandButton, "pandouble", 1100, 3480, 1560, 450, SeeThrough, "cancelbet", nullptr, "Chicken out and take win", NoFont, D, D});
+    add({"betblack", 0, K::CommandButton, "pandouble", 2680, 3480, 1020, 450, SeeThrough, "betblack", nullptr, "Bet on Black", NoFont, D, D});
     for (int i = 1; i <= 5; ++i)
         add({"historypic", i, K::CommandButton, "pandouble", 360 + (i - 1) * 600, 3960, 495, 495, Hidden, nullptr, nullptr, nullptr, NoFont, D, D});
 
     // Menu panel.
-    add({"menupic", 0, K::PictureBox, nullptr, 10200, 960, 1815, 2655, Hidden, nullptr, nullptr, nullptr, NoFont, D, kBlack});
-    add({"about", 0, K::CommandButton, "menupic", 120, 120, 1560, 510, 0, "about", nullptr, nullptr, NoFont, kWhite, D});
-    add({"mnuviewpaytable", 0, K::CommandButton, "menupic", 120, 720, 1560, 510, 0, "mnuviewpaytable", nullptr, nullptr, NoFont, kWhite, D});
-    add({"viewpaylines", 0, K::CommandButton, "menupic", 120, 1320, 1560, 510, 0, "viewpaylines", nullptr, nullptr, NoFont, kWhite, D});
-    add({"xit", 0, K::CommandButton, "menupic", 120, 1920, 1560, 510, 0, "xit", nullptr, nullptr, NoFont, kWhite, D});
+    add({"menupic", 0, K::PictureBox, nullptr, 10200, 960, 1815, 2655, Hidden, "menupic", nullptr, nullptr, NoFont, D, kBlack});
+    add({"about", 0, K::CommandButton, "menupic", 120, 120, 1560, 510, SeeThrough, "about", nullptr, nullptr, NoFont, kWhite, D});
+    add({"mnuviewpaytable", 0, K::CommandButton, "menupic", 120, 720, 1560, 510, SeeThrough, "mnuviewpaytable", nullptr, nullptr, NoFont, kWhite, D});
+    add({"viewpaylines", 0, K::CommandButton, "menupic", 120, 1320, 1560, 510, SeeThrough, "viewpaylines", nullptr, nullptr, NoFont, kWhite, D});
+    add({"xit", 0, K::CommandButton, "menupic", 120, 1920, 1560, 510, SeeThrough, "xit", nullptr, nullptr, NoFont, kWhite, D});
 
     // Message panel.
     add({"pannomoney", 0, K::Panel, nullptr, 1440, 2880, 9405, 2220, Hidden, nullptr,

@@ -33,7 +33,11 @@ enum Flags : unsigned {
     Border3D = 1u << 5,     // picture box with a 3D border
     FlatBorder = 1u << 6,   // picture box with a flat border
     SingleBorder = 1u << 7, // image with a single border
-    InsideSolid = 1u << 8   // line drawn inside-solid
+    InsideSolid = 1u << 8,  // line drawn inside-solid
+    // Command button whose face shows what lies under it round its picture
+    // (and through the picture's see-through corners) instead of a flat
+    // face colour; its bevel stays.
+    SeeThrough = 1u << 9
 };
 
 struct ControlSpec {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QObject>
+#include <QPainter>
 #include <QtEndian>
 #include <QtTest>
 #include <cmath>
@@ -36,6 +37,32 @@ int countWhite(const QImage& img)
             if ((a.pixel(x, y) & 0x00ffffff) == 0x00ffffff)
                 ++n;
     return n;
+}
+
+int luminance(QRgb c) { return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c)) / 1000; }
+
+// A strongly gold pixel: the rims that frame the panels banners stand on.
+bool goldRim(QRgb c) { return qRed(c) > 120 && qRed(c) - qBlue(c) > 90 && qGreen(c) > qBlue(c); }
+
+// The box that a picture's opaque pixels take.
+QRect inkBox(const QImage& img)
+{
+    const QImage a = argb(img);
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (qAlpha(a.pixel(x, y)) > 32)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Square 1 to 16 of the wheel board: a 6 x 4 grid over the
+// board's 675 x 380 pixels, numbered clockwise from the top-left corner.
+QRectF wheelSquare(int square)
+{
+    static const int col[17] = {0, 0, 1, 2, 3, 4, 5, 5, 5, 5, 4, 3, 2, 1, 0, 0, 0};
+    static const int row[17] = {0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 3, 3, 3, 3, 3, 2, 1};
+    return QRectF(col[square] * 675.0 / 6, row[square] * 380.0 / 4, 675.0 / 6, 380.0 / 4);
 }
 
 // A parsed RIFF/WAVE image.
@@ -290,6 +317,129 @@ private slots:
             QVERIFY((frame.pixel(99, 152) & 0x00ffffff) != 0x00ffffffu);
         }
         QVERIFY(previous > 100 * 153 * 3 / 4);
+    }
+
+    // The great pip of each card face is shaded smoothly: down a column
+    // through its middle the colour changes by a few levels from one pixel
+    // to the next, never in a step (a band of another tone, a lobe in grey).
+    void greatPipsShadeSmoothly_data()
+    {
+        QTest::addColumn<int>("suit");
+        QTest::newRow("hearts") << 1;
+        QTest::newRow("clubs") << 2;
+        QTest::newRow("diamonds") << 3;
+        QTest::newRow("spades") << 4;
+    }
+
+    void greatPipsShadeSmoothly()
+    {
+        QFETCH(int, suit);
+        const QImage face = argb(listPicture(QStringLiteral("imagelistcards"), suit));
+        const bool red = suit == 1 || suit == 3;
+        // the pip's own pixels: saturated red, or dark on the white card;
+        // inside it, those whose neighbours are all the pip's too (no edge
+        // pixel blended with the card)
+        auto ofPip = [&](int x, int y) {
+            const QRgb c = face.pixel(x, y);
+            return red ? qRed(c) - qMax(qGreen(c), qBlue(c)) > 90 : luminance(c) < 110;
+        };
+        auto inPip = [&](int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (!ofPip(x + dx, y + dy))
+                        return false;
+            return true;
+        };
+        int checked = 0;
+        for (const int x : {face.width() / 2 - 6, face.width() / 2, face.width() / 2 + 6}) {
+            // runs of pip pixels down the column through the pip (the
+            // middle third of the card)
+            QList<QRgb> run;
+            auto check = [&] {
+                for (int i = 1; i < run.size(); ++i) {
+                    const QRgb a = run[i - 1], b = run[i];
+                    const int step = qMax(qMax(qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b))), qAbs(qBlue(a) - qBlue(b)));
+                    QVERIFY2(step <= 8, qPrintable(QStringLiteral("column %1: a step of %2 levels").arg(x).arg(step)));
+                    ++checked;
+                }
+                run.clear();
+            };
+            for (int y = face.height() / 2 - 32; y <= face.height() / 2 + 32; ++y) {
+                if (inPip(x, y))
+                    run.append(face.pixel(x, y));
+                else
+                    check();
+            }
+            check();
+        }
+        QVERIFY2(checked > 60, qPrintable(QString::number(checked)));
+    }
+
+    // Each prize banner keeps inside the panel it stands on: along its
+    // middle row and column, from its middle outwards, no gold rim of that
+    // panel comes before the banner's own ends.
+    void bannersKeepInsideTheirPanels_data()
+    {
+        QTest::addColumn<QImage>("banner");
+        QTest::addColumn<QImage>("ground");   // the picture of what it stands on
+        QTest::addColumn<QPoint>("at");       // where it stands, pixels of the ground
+        const QImage board = argb(picture(QStringLiteral("jackpotframe")));
+        for (int i = 1; i <= 12; ++i)   // the jackpot banner's control at 1800, 2600 twips
+            QTest::addRow("jackpotwin %d", i) << listPicture(QStringLiteral("jackpotwin"), i) << board << QPoint(120, 173);
+        // the free-spin banners on the cabinet's lower area
+        const QImage bg = argb(picture(QStringLiteral("background")));
+        QTest::newRow("ctlfrees") << picture(QStringLiteral("ctlfrees")) << bg << QPoint(107, 480);
+        QTest::newRow("ctrlfreesleft") << picture(QStringLiteral("ctrlfreesleft")) << bg << QPoint(24, 480);
+        QTest::newRow("freespinscompleted") << picture(QStringLiteral("freespinscompleted")) << bg << QPoint(33, 480);
+    }
+
+    void bannersKeepInsideTheirPanels()
+    {
+        QFETCH(QImage, banner);
+        QFETCH(QImage, ground);
+        QFETCH(QPoint, at);
+        const QRect ink = inkBox(banner).translated(at);
+        QVERIFY(!ink.isEmpty());
+        const QPoint mid = ink.center();
+        auto rimFrom = [&](QPoint step) {
+            QPoint p = mid;
+            while (QRect(QPoint(0, 0), ground.size()).contains(p + step) && !goldRim(ground.pixel(p)))
+                p += step;
+            return p;
+        };
+        QVERIFY2(rimFrom({-1, 0}).x() < ink.left(), qPrintable(QStringLiteral("left end %1, rim at %2").arg(ink.left()).arg(rimFrom({-1, 0}).x())));
+        QVERIFY2(rimFrom({1, 0}).x() > ink.right(), qPrintable(QStringLiteral("right end %1, rim at %2").arg(ink.right()).arg(rimFrom({1, 0}).x())));
+        QVERIFY(rimFrom({0, -1}).y() < ink.top());
+        QVERIFY(rimFrom({0, 1}).y() > ink.bottom());
+    }
+
+    // The wheel's ball marks the square it stands on and leaves the square's
+    // words as they are: wherever it stands, in each of its three pictures,
+    // the middle of the square (where the words are) shows the board
+    // unchanged, while the ball shows round it.
+    void wheelBallLeavesTheSquaresWordsReadable()
+    {
+        static const int left[17] = {0, -50, 1700, 3300, 5050, 6700, 8350, 8350, 8350, 8350, 6700, 5050, 3300, 1700, -50, -50, -50};
+        static const int top[17] = {0, -120, -120, -120, -120, -120, -120, 1300, 2650, 4050, 4050, 4050, 4050, 4050, 4050, 2650, 1300};
+        const QImage board = argb(picture(QStringLiteral("jackpotframe")));
+        for (int ball = 1; ball <= 3; ++ball) {
+            const QImage star = picture(QStringLiteral("jackpotball%1").arg(ball));
+            for (int square = 1; square <= 16; ++square) {
+                QImage shown = board;
+                QPainter p(&shown);
+                p.drawImage(QPoint(qRound(left[square] / 15.0), qRound(top[square] / 15.0)), star);
+                p.end();
+                const QRectF cell = wheelSquare(square);
+                const QRect words = QRectF(cell.center() - QPointF(44, 20), QSizeF(88, 40)).toRect();
+                int changed = 0, changedRound = 0;
+                for (int y = int(cell.top()); y < int(cell.bottom()); ++y)
+                    for (int x = int(cell.left()); x < int(cell.right()); ++x)
+                        if (shown.pixel(x, y) != board.pixel(x, y))
+                            (words.contains(x, y) ? changed : changedRound) += 1;
+                QVERIFY2(changed == 0, qPrintable(QStringLiteral("ball %1 on square %2 covers %3 pixels of its words").arg(ball).arg(square).arg(changed)));
+                QVERIFY2(changedRound > 600, qPrintable(QStringLiteral("ball %1 on square %2 marks %3 pixels").arg(ball).arg(square).arg(changedRound)));
+            }
+        }
     }
 
     // Lit tabs are in their line's colour, grey tabs are grey.

@@ -21,6 +21,8 @@ private slots:
     void stacking();
     void borders_data();
     void borders();
+    void pictureButtonsShowWhatLiesUnderThem_data();
+    void pictureButtonsShowWhatLiesUnderThem();
 
 private:
     std::unique_ptr<testsupport::Machine> m;
@@ -236,6 +238,51 @@ void TestLayout::borders()
     QVERIFY(g);
     QCOMPARE(c->parentWidget(), static_cast<QWidget*>(b));
     QCOMPARE(c->pos(), QPoint(inset + tk::px(g->Left()), inset + tk::px(g->Top())));
+}
+
+void TestLayout::pictureButtonsShowWhatLiesUnderThem_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"betred", "cancelbet", "betblack", "suitbet(1)", "suitbet(2)", "suitbet(3)", "suitbet(4)",
+                             "takewin", "Btnreturn2game", "about", "mnuviewpaytable", "viewpaylines", "xit"})
+        QTest::newRow(name) << QString(name);
+}
+
+// A button that shows a glossy picture keeps its bevel, and inside the bevel
+// its corners show what lies under the button (the panel or the cabinet),
+// never a face colour of their own.
+void TestLayout::pictureButtonsShowWhatLiesUnderThem()
+{
+    QFETCH(QString, name);
+    auto& w = *m->w;
+    auto* b = qobject_cast<tk::CommandButton*>(w.control(name));
+    QVERIFY(b);
+    for (int k = 1; k <= 4; ++k)   // the suit pictures the gamble puts on its buttons
+        w.suitbet(k)->setPicture(w.imagelistcards(5 + k));
+    w.panfreespin->hide();
+    for (QWidget* c = b; c != w.client(); c = c->parentWidget())
+        c->show();
+    w.show();
+    QWidget* box = b->parentWidget();
+    const QRect r = b->geometry();
+    const QImage with = box->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+    b->hide();
+    const QImage under = box->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+    b->show();
+    QVERIFY2(with != under, "the button shows nothing");
+    const QRgb faceGrey = qRgb(0xc0, 0xc0, 0xc0);
+    // the bevel: a light top edge and a dark bottom edge
+    QCOMPARE(with.pixel(r.width() / 2, 0), qRgb(255, 255, 255));
+    QCOMPARE(with.pixel(r.width() / 2, r.height() - 1), qRgb(64, 64, 64));
+    for (const int x0 : {1, r.width() - 4})
+        for (const int y0 : {1, r.height() - 4})
+            for (int y = y0; y < y0 + 3; ++y)
+                for (int x = x0; x < x0 + 3; ++x) {
+                    QVERIFY2(with.pixel(x, y) != faceGrey, qPrintable(QStringLiteral("grey at %1, %2").arg(x).arg(y)));
+                    QVERIFY2(with.pixel(x, y) == under.pixel(x, y),
+                             qPrintable(QStringLiteral("at %1, %2: %3 over %4").arg(x).arg(y)
+                                            .arg(QColor(with.pixel(x, y)).name(), QColor(under.pixel(x, y)).name())));
+                }
 }
 
 SLOTS_TEST_MAIN(TestLayout)

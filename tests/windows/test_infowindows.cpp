@@ -168,6 +168,15 @@ void TestInfoWindows::paytableOpens()
     // The pay schedule fills the client area, frame and all: no band of the
     // window's colour shows beside or under it.
     QCOMPARE(p->client()->picture().size(), p->client()->size());
+    // its gold frame runs square into every corner, with no pixel of the
+    // dark ground showing there
+    const QImage pay = p->client()->picture().toImage();
+    for (const QPoint corner : {QPoint(0, 0), QPoint(pay.width() - 1, 0), QPoint(0, pay.height() - 1),
+                                QPoint(pay.width() - 1, pay.height() - 1)}) {
+        const QColor c = pay.pixelColor(corner);
+        QVERIFY2(c.red() > 150 && c.green() > 100 && c.blue() < c.red(),
+                 qPrintable(QStringLiteral("%1,%2 is %3").arg(corner.x()).arg(corner.y()).arg(c.name())));
+    }
     QCOMPARE(p->btnunloadpays->caption(), QString("CLOSE PAYTABLE"));
     QCOMPARE(p->btnunloadpays->geometry(), QRect(21, 469, 266, 30));
     QCOMPARE(p->pos(), QPoint(0, 0));

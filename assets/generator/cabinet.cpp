@@ -124,7 +124,7 @@ void drawBackground(QPainter& p)
 // The lower area, seen when the control panel is hidden (free spins, the
 // jackpot wheel, the payline viewer): the panel's dark metal with its gold
 // trims, and a gold-rimmed recess where the free-spin banners, their counter
-// and the take-win button stand.
+// and the take-win button stand. The counter brings its own plaque.
 // One small lamp of the cabinet's lamp rows, warm gold or pink.
 void lamp(QPainter& p, const QPointF& c, bool warm)
 {
@@ -174,20 +174,28 @@ void drawLowerArea(QPainter& p)
                     rng.range(2, 4.5), rng.range(0.15, 0.4));
         p.restore();
     }
-    // the counter's plaque right of the banners (the payline viewer's return
-    // button covers it whole)
-    {
-        const QRectF seat(593, 508, 66, 56);
-        p.setBrush(goldAlong(seat.topLeft(), seat.bottomLeft()));
-        p.drawPath(rounded(seat, 12));
-        const QRectF inner = seat.adjusted(3, 3, -3, -3);
-        p.setBrush(linear(inner.topLeft(), inner.bottomLeft(), {{0.0, QColor(250, 246, 255)}, {1.0, QColor(200, 190, 236)}}));
-        p.drawPath(rounded(inner, 9));
-        shine(p, rounded(inner, 9), 0.35);
-    }
     // a row of lamps along the lower edge, as on the panel
     for (int i = 0; i < 37; ++i)
         lamp(p, QPointF(14 + i * 21.5, 586), i % 2 == 0);
+}
+
+// The plaque behind the free spins left: a gold rim round a pale face. The
+// window stretches its straight middle to the width of the count, so its
+// ends (the rounded corners, 14 pixels each) keep their shape.
+QImage countPlaque()
+{
+    QImage img = canvas(66, 56);
+    QPainter p(&img);
+    prepare(p);
+    p.setPen(Qt::NoPen);
+    const QRectF seat(0, 0, 66, 56);
+    p.setBrush(goldAlong(seat.topLeft(), seat.bottomLeft()));
+    p.drawPath(rounded(seat, 12));
+    const QRectF inner = seat.adjusted(3, 3, -3, -3);
+    p.setBrush(linear(inner.topLeft(), inner.bottomLeft(), {{0.0, QColor(250, 246, 255)}, {1.0, QColor(200, 190, 236)}}));
+    p.drawPath(rounded(inner, 9));
+    shine(p, rounded(inner, 9), 0.35);
+    return img;
 }
 
 QStringList splitLines(const QString& s) { return s.split(QLatin1Char('\n')); }
@@ -514,6 +522,7 @@ void render(Sink& sink)
 {
     const QImage bg = background();
     sink.picture(QStringLiteral("background"), bg);
+    sink.picture(QStringLiteral("countplaque"), countPlaque());
     sink.picture(QStringLiteral("panfreespin"), panel());
 
     const QColor blue(30, 90, 225), red(214, 40, 30), green(24, 160, 64), purple(124, 46, 196);

@@ -49,7 +49,8 @@ QImage scaled(const QImage& img, int size)
 
 QImage paytable()
 {
-    const int w = 508, h = 510;
+    // The whole client area of the paytable window, frame and all.
+    const int w = 518, h = 519;
     QImage img = canvas(w, h);
     QPainter p(&img);
     prepare(p);
@@ -60,7 +61,9 @@ QImage paytable()
         glow.setColorAt(1.0, QColor(120, 70, 200, 0));
         p.fillRect(img.rect(), glow);
     }
-    p.setPen(QPen(QBrush(gold(0, h)), 4));
+    // the gold frame, square to its corners (a bevelled join would leave the
+    // dark ground showing at each outer corner)
+    p.setPen(QPen(QBrush(gold(0, h)), 4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(2, 2, w - 4, h - 4));
 

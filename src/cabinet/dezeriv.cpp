@@ -1,9 +1,12 @@
 #include "cabinet/dezeriv.h"
 #include "cabinet/layout.h"
 #include "reels/tables.h"
+#include "toolkit/runtime.h"
 #include "toolkit/units.h"
 
 #include <QIcon>
+#include <QPainter>
+#include <functional>
 
 // The compiled-in pictures and sounds (a static library's resources must be
 // registered by hand, outside any namespace).
@@ -44,6 +47,38 @@ void applyFont(QWidget* w, const FontSpec& f)
     if (f.family)
         w->setFont(tk::designFont(QString::fromLatin1(f.family), f.points, f.bold, f.italic));
 }
+
+
+// Calls back when the watched control is shown, hidden, moved or resized.
+class ShownOrMoved : public QObject {
+public:
+    ShownOrMoved(QObject* parent, std::function<void()> changed) : QObject(parent), changed_(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            changed_();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
+// The plaque's picture: rounded ends of this many pixels, and a straight
+// middle that stretches.
+constexpr int kPlaqueEnd = 14;
+// Pixels between the count's digits and the plaque's outer edge on each side.
+constexpr int kPlaqueMargin = 10;
 
 } // namespace
 
@@ -292,6 +327,15 @@ void dezeriv::buildControls()
             connect(second, &tk::Label::captionChanged, first, &tk::Label::fitCaption);
     }
 
+    // The count of free spins left stands on its plaque, which follows it.
+    countplaque = new tk::Image(spinsleft->parentWidget());
+    countplaque->setObjectName("countplaque");
+    countplaque->setAttribute(Qt::WA_TransparentForMouseEvents);
+    countplaque->hide();
+    countplaque->stackUnder(spinsleft);
+    connect(spinsleft, &tk::Label::captionChanged, this, &dezeriv::placecountplaque);
+    spinsleft->installEventFilter(new ShownOrMoved(spinsleft, [this] { placecountplaque(); }));
+
     // The strips show the symbol tiles cell by cell, as the strip pictures
     // do; the five strips share the tiles.
     for (int r = 1; r <= reels::kReels; ++r) {
@@ -362,6 +406,41 @@ void dezeriv::wireEvents()
     wireReels();
     wireWinDisplay();
     wireFeatures();
+}
+
+void dezeriv::placecountplaque()
+{
+    if (!countplaque)
+        return;
+    const tk::CaptionLayout cap = tk::captionLayout(spinsleft);
+    if (spinsleft->isHidden() || cap.ink.isEmpty()) {
+        countplaque->hide();
+        return;
+    }
+    // The digits sit in the middle of the plaque, which keeps clear of the
+    // spins-left banner on its left and is never narrower than its two ends.
+    const QSize size = tk::resourcePictureSize("countplaque");
+    const QRect ink = cap.ink.translated(spinsleft->pos()).toAlignedRect();
+    const int margin = std::max(kPlaqueEnd / 2, std::min(kPlaqueMargin, ink.left() - ctrlfreesleft1->geometry().right() - 2));
+    const int width = std::max(ink.width() + 2 * margin, 2 * kPlaqueEnd + 1);
+    const int left = ink.left() - (width - ink.width()) / 2;
+    const int top = ink.top() - (size.height() - ink.height()) / 2;
+    if (countplaque->picture().width() != width) {
+        const QPixmap art = tk::resourcePicture("countplaque");
+        QPixmap pm(width, art.height());
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        const int middle = art.width() - 2 * kPlaqueEnd;
+        p.drawPixmap(QRect(0, 0, kPlaqueEnd, art.height()), art, QRect(0, 0, kPlaqueEnd, art.height()));
+        p.drawPixmap(QRect(kPlaqueEnd, 0, width - 2 * kPlaqueEnd, art.height()), art,
+                     QRect(kPlaqueEnd, 0, middle, art.height()));
+        p.drawPixmap(QRect(width - kPlaqueEnd, 0, kPlaqueEnd, art.height()), art,
+                     QRect(art.width() - kPlaqueEnd, 0, kPlaqueEnd, art.height()));
+        p.end();
+        countplaque->setPicture(pm);
+    }
+    countplaque->setGeometryTwips(tk::twips(left), tk::twips(top), tk::twips(width), tk::twips(size.height()));
+    countplaque->show();
 }
 
 } // namespace cabinet

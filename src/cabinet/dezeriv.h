@@ -221,6 +221,10 @@ public:
     tk::Label* lbljackpotwon;
     tk::Image* jackpotpicture;
     tk::PictureBox *jackpotball11, *jackpotball21, *jackpotball31;
+    // The plaque the free spins left stand on: part of the cabinet's art,
+    // shown only while the count shows and spanning its digits.
+    tk::Image* countplaque = nullptr;
+    void placecountplaque();
 
     // The reel windows and strips by reel 1..5.
     tk::PictureBox* reelwindow(int reel) const;

@@ -43,10 +43,10 @@ void CommandButton::paintEvent(QPaintEvent*)
         p.drawPixmap(at, picture_.forPaint());
     }
     if (!caption_.isEmpty()) {
-        const QRectF room = captionRoom();
+        const FittedCaption c = fitCaption(font(), caption_, captionRoom(), Qt::AlignCenter);
         p.setPen(isEnabled() ? fore_ : QColor(128, 128, 128));
-        p.setFont(fitCaption(font(), caption_, room.width()));
-        p.drawText(room.translated(shift, shift), Qt::AlignCenter, caption_);
+        p.setFont(c.font);
+        p.drawText(c.baseline + QPointF(shift, shift), c.shown);
     }
     // Bevel: raised at rest, sunken while pressed.
     const QColor light = down_ ? QColor(64, 64, 64) : QColor(255, 255, 255);
@@ -138,10 +138,10 @@ void OptionButton::paintEvent(QPaintEvent*)
         p.setBrush(Qt::black);
         p.drawEllipse(circle.adjusted(3, 3, -3, -3));
     }
-    const QRectF room = captionRoom();
+    const FittedCaption c = fitCaption(font(), caption_, captionRoom(), Qt::AlignVCenter | Qt::AlignLeft);
     p.setPen(isEnabled() ? fore_ : QColor(128, 128, 128));
-    p.setFont(fitCaption(font(), caption_, room.width()));
-    p.drawText(room, Qt::AlignVCenter | Qt::AlignLeft, caption_);
+    p.setFont(c.font);
+    p.drawText(c.baseline, c.shown);
 }
 
 QRectF OptionButton::captionRoom() const
@@ -177,12 +177,11 @@ void Frame::paintEvent(QPaintEvent*)
     p.drawRect(box.adjusted(1, 1, 1, 1));
     if (!caption_.isEmpty()) {
         const QRectF room = captionRoom();
-        const QFont f = fitCaption(font(), caption_, room.width());
-        const qreal w = QFontMetricsF(f).horizontalAdvance(caption_);
-        p.fillRect(QRectF(room.left() - 3, 0, w + 6, fm.height()), palette().color(QPalette::Window));
+        const FittedCaption c = fitCaption(font(), caption_, room, Qt::AlignLeft | Qt::AlignVCenter);
+        p.fillRect(QRectF(room.left() - 3, 0, c.drawn.width() + 6, fm.height()), palette().color(QPalette::Window));
         p.setPen(fore_);
-        p.setFont(f);
-        p.drawText(room, Qt::AlignLeft | Qt::AlignVCenter, caption_);
+        p.setFont(c.font);
+        p.drawText(c.baseline, c.shown);
     }
 }
 

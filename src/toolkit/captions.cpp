@@ -5,7 +5,12 @@
 #include "toolkit/units.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOption>
+#include <limits>
 #include <algorithm>
 #include <cmath>
 
@@ -41,22 +46,111 @@ QFont designFont(const QString& family, double points, bool bold, bool italic)
     return f;
 }
 
-QFont fitCaption(const QFont& font, const QString& text, qreal room)
+namespace {
+
+int pixelSizeOf(const QFont& f)
 {
-    if (text.isEmpty())
-        return font;
-    room = std::max<qreal>(room, 1.0);
-    const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
-    if (natural <= room)
-        return font;
-    // Condensed just enough: the face and height stay those of the design.
-    QFont f = font;
-    for (int stretch = std::min(99, static_cast<int>(std::floor(100.0 * room / natural))); stretch >= 1; --stretch) {
-        f.setStretch(stretch);
-        if (QFontMetricsF(f).horizontalAdvance(text) <= room)
-            break;
+    return f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+}
+
+// The longest start of `text`, in whole letters, whose advance in `fm` is at
+// most `room`.
+QString lettersThatFit(const QFontMetricsF& fm, const QString& text, qreal room)
+{
+    int n = text.size();
+    while (n > 0 && fm.horizontalAdvance(text.left(n)) > room)
+        --n;
+    if (n > 0 && n < text.size() && text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n);
+}
+
+// The font and letters of `text` across `width` pixels: the font itself, or
+// condensed just enough down to the readable limit, and past that as many
+// letters as fit at the limit.
+void fitAcross(QFont& f, QString& shown, const QString& text, qreal width)
+{
+    shown = text;
+    const qreal natural = QFontMetricsF(f).horizontalAdvance(text);
+    if (natural <= width)
+        return;
+    for (int stretch = std::min(99, static_cast<int>(std::floor(100.0 * width / natural))); stretch >= kReadableStretch;
+         --stretch) {
+        f.setStretch(std::max(stretch, 1));
+        if (QFontMetricsF(f).horizontalAdvance(text) <= width)
+            return;
     }
-    return f;
+    f.setStretch(kReadableStretch);
+    shown = lettersThatFit(QFontMetricsF(f), text, width);
+}
+
+// The ink of `text` drawn in `f` from the origin on its baseline: the
+// bounds of its glyphs' outlines.
+QRectF glyphBounds(const QFont& f, const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return QRectF();
+    QPainterPath path;
+    path.addText(0, 0, f, text);
+    return path.boundingRect();
+}
+
+// Places the line of `c.shown` in `room` as `align` says, then moves it up or
+// down just enough for its ink to lie inside the room's height.
+void place(FittedCaption& c, const QRectF& room, Qt::Alignment align)
+{
+    const QFontMetricsF fm(c.font);
+    const qreal w = fm.horizontalAdvance(c.shown);
+    qreal x = room.left();
+    if (align & Qt::AlignHCenter)
+        x = room.center().x() - w / 2;
+    else if (align & Qt::AlignRight)
+        x = room.right() - w;
+    qreal top = room.top();
+    if (align & Qt::AlignVCenter)
+        top = room.center().y() - fm.height() / 2;
+    else if (align & Qt::AlignBottom)
+        top = room.bottom() - fm.height();
+    qreal baseline = std::round(top + fm.ascent());
+    const QRectF glyphs = glyphBounds(c.font, c.shown);
+    if (!glyphs.isEmpty()) {
+        // Whole pixels, so the letters stay as crisp as where the alignment
+        // puts them.
+        if (baseline + glyphs.bottom() > room.bottom())
+            baseline -= std::ceil(baseline + glyphs.bottom() - room.bottom());
+        if (baseline + glyphs.top() < room.top())
+            baseline += std::ceil(room.top() - baseline - glyphs.top());
+        if (baseline + glyphs.bottom() > room.bottom())
+            baseline = std::floor(room.bottom() - glyphs.bottom());
+    }
+    c.baseline = QPointF(x, baseline);
+    c.drawn = QRectF(x, baseline - fm.ascent(), w, fm.height());
+    c.ink = glyphs.isEmpty() ? QRectF() : glyphs.translated(x, baseline);
+}
+
+} // namespace
+
+FittedCaption fitCaption(const QFont& font, const QString& text, const QRectF& room, Qt::Alignment align)
+{
+    FittedCaption c;
+    c.font = font;
+    c.shown = text;
+    if (!text.isEmpty()) {
+        const qreal width = std::max<qreal>(room.width(), 1.0);
+        const bool blank = text.trimmed().isEmpty();
+        for (int size = pixelSizeOf(font);; --size) {
+            QFont f = font;
+            if (size != pixelSizeOf(font))
+                f.setPixelSize(size);
+            fitAcross(f, c.shown, text, width);
+            c.font = f;
+            // A size smaller only where the letters are taller than the room.
+            if (blank || size <= 1 || glyphBounds(f, c.shown).height() <= room.height())
+                break;
+        }
+    }
+    place(c, room, align);
+    return c;
 }
 
 // ---- captions ----
@@ -72,16 +166,19 @@ bool drawnOnContainer(const QWidget* w)
 
 int stretchOf(const QFont& f) { return f.stretch() > 0 ? f.stretch() : 100; }
 
-// Condenses `f` further until every word of `text`, drawn from x0 (pixels of
-// the parent), that starts left of a covering window ends before it.
-QFont clearOfWindows(QFont f, const QString& text, qreal x0, const QList<QRect>& covers)
+// Condenses the caption further, down to the readable limit, until every
+// word of it, drawn from x0 (pixels of the parent), that starts left of a
+// covering window ends before it; past the limit the caption stops at the
+// last whole letter before the first such window.
+void clearOfWindows(FittedCaption& c, qreal x0, const QList<QRect>& covers)
 {
-    if (covers.isEmpty())
-        return f;
+    if (covers.isEmpty() || c.shown.isEmpty())
+        return;
+    const QString text = c.shown;
     for (;;) {
-        const QFontMetricsF fm(f);
-        bool clear = true;
-        for (int i = 0; i < text.size() && clear;) {
+        const QFontMetricsF fm(c.font);
+        qreal limit = std::numeric_limits<qreal>::max();
+        for (int i = 0; i < text.size();) {
             if (text.at(i).isSpace()) {
                 ++i;
                 continue;
@@ -91,31 +188,20 @@ QFont clearOfWindows(QFont f, const QString& text, qreal x0, const QList<QRect>&
                 ++j;
             const qreal a = x0 + fm.horizontalAdvance(text.left(i));
             const qreal b = x0 + fm.horizontalAdvance(text.left(j));
-            for (const QRect& c : covers)
-                if (a < c.left() && b > c.left())
-                    clear = false;
+            for (const QRect& w : covers)
+                if (a < w.left() && b > w.left())
+                    limit = std::min<qreal>(limit, w.left());
             i = j;
         }
-        const int stretch = stretchOf(f);
-        if (clear || stretch <= 1)
-            return f;
-        f.setStretch(stretch - 1);
+        if (limit == std::numeric_limits<qreal>::max())
+            return;
+        const int stretch = stretchOf(c.font);
+        if (stretch <= kReadableStretch) {
+            c.shown = lettersThatFit(fm, text, limit - x0);
+            return;
+        }
+        c.font.setStretch(stretch - 1);
     }
-}
-
-QRectF textBox(const QFont& font, const QString& text, const QRectF& room, Qt::Alignment align)
-{
-    const QFontMetricsF fm(font);
-    const qreal w = fm.horizontalAdvance(text);
-    qreal x = room.left();
-    if (align & Qt::AlignHCenter)
-        x = room.center().x() - w / 2;
-    else if (align & Qt::AlignRight)
-        x = room.right() - w;
-    qreal y = room.top();
-    if (align & Qt::AlignVCenter)
-        y = room.center().y() - fm.height() / 2;
-    return QRectF(x, y, w, fm.height());
 }
 
 } // namespace
@@ -145,34 +231,43 @@ QList<QRect> coveringWindows(const QWidget* self)
 CaptionLayout captionLayout(const QWidget* control)
 {
     CaptionLayout c;
+    auto oneLine = [&c](const FittedCaption& f) {
+        c.shown = f.shown;
+        c.font = f.font;
+        c.drawn = f.drawn;
+        c.ink = f.ink;
+    };
     if (const auto* l = qobject_cast<const Label*>(control)) {
         c.text = l->text();
-        c.font = l->font();
         c.room = l->captionRoom();
-        c.wraps = l->wordWrap();
-        c.drawn = c.wraps ? QFontMetricsF(c.font).boundingRect(c.room, int(l->alignment()) | Qt::TextWordWrap, c.text)
-                          : textBox(c.font, c.text, c.room, l->alignment());
+        c.wraps = !l->fitsOneLine();
+        if (c.wraps) {
+            c.shown = c.text;
+            c.font = l->font();
+            c.drawn = QFontMetricsF(c.font).boundingRect(c.room, int(l->alignment()) | Qt::TextWordWrap, c.text);
+            c.ink = c.drawn;
+        } else {
+            oneLine(l->fitted_);
+        }
     } else if (const auto* p = qobject_cast<const Panel*>(control)) {
-        c.text = p->text();
+        c.text = c.shown = p->text();
         c.font = p->font();
         c.room = p->contentsRect();
         c.wraps = true;
         c.drawn = QFontMetricsF(c.font).boundingRect(c.room, int(p->alignment()) | Qt::TextWordWrap, c.text);
+        c.ink = c.drawn;
     } else if (const auto* o = qobject_cast<const OptionButton*>(control)) {
         c.text = o->caption();
         c.room = o->captionRoom();
-        c.font = fitCaption(o->font(), c.text, c.room.width());
-        c.drawn = textBox(c.font, c.text, c.room, Qt::AlignLeft | Qt::AlignVCenter);
+        oneLine(fitCaption(o->font(), c.text, c.room, Qt::AlignLeft | Qt::AlignVCenter));
     } else if (const auto* b = qobject_cast<const CommandButton*>(control)) {
         c.text = b->caption();
         c.room = b->captionRoom();
-        c.font = fitCaption(b->font(), c.text, c.room.width());
-        c.drawn = textBox(c.font, c.text, c.room, Qt::AlignCenter);
+        oneLine(fitCaption(b->font(), c.text, c.room, Qt::AlignCenter));
     } else if (const auto* f = qobject_cast<const Frame*>(control)) {
         c.text = f->caption();
         c.room = f->captionRoom();
-        c.font = fitCaption(f->font(), c.text, c.room.width());
-        c.drawn = textBox(c.font, c.text, c.room, Qt::AlignLeft | Qt::AlignVCenter);
+        oneLine(fitCaption(f->font(), c.text, c.room, Qt::AlignLeft | Qt::AlignVCenter));
     }
     return c;
 }
@@ -238,6 +333,11 @@ qreal Label::availableWidth() const
     return captionRoom().width();
 }
 
+bool Label::fitsOneLine() const
+{
+    return !wordWrap() && !text().contains(QLatin1Char('\n'));
+}
+
 void Label::fitCaption()
 {
     if (fitting_)
@@ -248,23 +348,61 @@ void Label::fitCaption()
     const int indentPx = frameWidth() > 0 ? std::max(0, QFontMetrics(design_).horizontalAdvance(QLatin1Char('x')) / 2 - margin()) : 0;
     if (indent() != indentPx)
         setIndent(indentPx);
-    QFont f = design_;
     const QString t = text();
-    if (!wordWrap() && !t.isEmpty() && (room_ || !autoSize_)) {
-        f = tk::fitCaption(design_, t, availableWidth());
-        if (!(alignment() & (Qt::AlignHCenter | Qt::AlignRight)))
-            f = clearOfWindows(f, t, x() + captionRoom().left(), coveringWindows(this));
-    }
-    if (!(f == font()))
-        QWidget::setFont(f);
+    const bool oneLine = fitsOneLine();
+    // An auto-sized label takes the height of its line: its caption is fitted
+    // across only, and placed once the label has its size.
+    auto fitInto = [this, &t](qreal height) {
+        const QRectF room = captionRoom();
+        FittedCaption f = tk::fitCaption(design_, t, QRectF(room.left(), room.top(), availableWidth(), height), alignment());
+        if (!(alignment() & (Qt::AlignHCenter | Qt::AlignRight)) && f.shown.size() > 0) {
+            const QString before = f.shown;
+            const QFont font = f.font;
+            clearOfWindows(f, x() + room.left(), coveringWindows(this));
+            if (f.shown != before || !(f.font == font))
+                f = tk::fitCaption(f.font, f.shown, QRectF(room.left(), room.top(), availableWidth(), height), alignment());
+        }
+        return f;
+    };
+    fittedAlignment_ = alignment();
+    if (oneLine)
+        fitted_ = fitInto(autoSize_ ? std::numeric_limits<qreal>::max() / 4 : captionRoom().height());
+    else
+        fitted_ = FittedCaption{design_, t, {}, {}, {}};
+    if (!(fitted_.font == font()))
+        QWidget::setFont(fitted_.font);
     if (autoSize_) {
         QSize hint = sizeHint();
         if (room_)
             hint.setWidth(std::min(hint.width(), std::max(0, room_())));
         fitPixels(hint);
     }
+    // Placed in the label as it now stands.
+    if (oneLine)
+        place(fitted_, captionRoom(), alignment());
     update();
     fitting_ = false;
+}
+
+void Label::paintEvent(QPaintEvent* e)
+{
+    if (!fitsOneLine()) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    // The fitted caption: its letters, its font, its place (laid out again
+    // for an alignment set since).
+    if (alignment() != fittedAlignment_)
+        fitCaption();
+    QPainter p(this);
+    drawFrame(&p);
+    if (fitted_.shown.isEmpty())
+        return;
+    QStyleOption opt;
+    opt.initFrom(this);
+    p.setPen(opt.palette.color(foregroundRole()));
+    p.setFont(fitted_.font);
+    p.drawText(fitted_.baseline, fitted_.shown);
 }
 
 void Label::changeEvent(QEvent* e)
@@ -272,6 +410,8 @@ void Label::changeEvent(QEvent* e)
     QLabel::changeEvent(e);
     if (e->type() == QEvent::FontChange && !fitting_) {
         design_ = font();
+        fitCaption();
+    } else if (e->type() == QEvent::ContentsRectChange && !fitting_) {
         fitCaption();
     }
 }

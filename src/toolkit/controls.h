@@ -29,19 +29,40 @@ QColor bgr(unsigned value);
 QFont designFont(const QString& family, double points, bool bold = false, bool italic = false);
 void installFontSubstitutes();
 
-// The font a caption is drawn in so that it takes at most `room` pixels:
-// the font itself when the caption fits, else the same face and height
-// condensed just enough.
-QFont fitCaption(const QFont& font, const QString& text, qreal room);
+// How far a caption is condensed at most, in percent of its design width:
+// narrower, wide capitals run into each other and stop being letters.
+inline constexpr int kReadableStretch = 75;
 
-// Where a control draws its caption: the text, the font it is drawn in, the
-// box the drawn text takes and the box the control gives it, both in pixels
-// of the control. A wrapped caption takes several lines of its box. A control
-// without a caption gives an empty text.
+// How a one-line caption is drawn in a room (pixels): the font, the letters
+// shown, where its baseline starts, its line box and its ink (the glyphs'
+// bounds, descenders and accents included).
+struct FittedCaption {
+    QFont font;
+    QString shown;
+    QPointF baseline;
+    QRectF drawn;
+    QRectF ink;
+};
+
+// Fits a one-line caption into `room`, placed as `align` says. It keeps the
+// font when the caption fits; a wider caption is condensed just enough, but
+// no further than kReadableStretch, and one still too wide shows as many
+// whole letters from its start as fit. Its ink stays inside the room's
+// height: the caption is drawn higher or lower than the alignment puts it,
+// or a size smaller when its letters are taller than the room.
+FittedCaption fitCaption(const QFont& font, const QString& text, const QRectF& room, Qt::Alignment align);
+
+// Where a control draws its caption: the text, the letters of it that show,
+// the font it is drawn in, the box the drawn text takes, its ink and the box
+// the control gives it, all in pixels of the control. A wrapped caption takes
+// several lines of its box (its ink is the box it takes). A control without a
+// caption gives an empty text.
 struct CaptionLayout {
     QString text;
+    QString shown;
     QFont font;
     QRectF drawn;
+    QRectF ink;
     QRectF room;
     bool wraps = false;
 };
@@ -277,9 +298,9 @@ private:
 // A label: transparent, optionally sizing itself to its text. It is a
 // control under the pointer like any other: the mouse stops at an enabled
 // label, so the window's own mouse move does not come over it.
-// A one-line caption is always shown whole: when it is wider than its room
-// it is drawn condensed (see fitCaption), and its words keep clear of the
-// windows stacked above the label.
+// A one-line caption is laid out by fitCaption: condensed when it is wider
+// than its room, its ink inside the label's height, and its words clear of
+// the windows stacked above the label.
 class Label : public QLabel, public TwipGeometry {
     Q_OBJECT
 public:
@@ -310,13 +331,20 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
+    friend CaptionLayout captionLayout(const QWidget* control);
     int textIndent() const;
     qreal availableWidth() const;
+    // Whether the caption is one line laid out by fitCaption (else QLabel
+    // draws it).
+    bool fitsOneLine() const;
     bool autoSize_ = false;
     bool fitting_ = false;
     QFont design_;
+    FittedCaption fitted_;
+    Qt::Alignment fittedAlignment_;
     std::function<int()> room_;
 };
 

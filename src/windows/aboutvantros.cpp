@@ -7,12 +7,19 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <algorithm>
 
 namespace windows {
 
 namespace {
 constexpr int kClientWidth = 5730;
-constexpr int kDesignHeight = 3000;   // twips; the opener shows the upper band
+// The height the opener sets is the window's outer height, as the window
+// system the game was drawn for measures it: a dialog's title bar of 25
+// pixels and its fixed border of 3 pixels above and below, 31 pixels in all,
+// are taken from it to leave the client area (1845 twips outside, 92 pixels
+// inside, which holds the band of controls down to 89 pixels).
+constexpr int kFrameTwips = (25 + 2 * 3) * 15;
+constexpr int kDesignHeight = 3000;   // twips, outside; the opener shows the upper band
 constexpr unsigned kBlue = 0xFF0000;
 constexpr unsigned kRed = 0x0000FF;
 } // namespace
@@ -31,7 +38,7 @@ void ExecuteLink(const platform::Services& services, const QString& link)
 }
 
 aboutvantros::aboutvantros(cabinet::dezeriv& mainWindow)
-    : SideWindow(mainWindow, kClientWidth, kDesignHeight)
+    : SideWindow(mainWindow, kClientWidth, kDesignHeight - kFrameTwips)
 {
     setObjectName("aboutvantros");
     belongTo(&cabinet::dezeriv::aboutWindow);
@@ -95,8 +102,9 @@ void aboutvantros::Form_Load()
 void aboutvantros::setHeightTwips(int twips)
 {
     height_ = twips;
-    client()->setHeight(twips);
-    setFixedHeight(tk::px(twips));
+    const int client = std::max(0, twips - kFrameTwips);
+    this->client()->setHeight(client);
+    setFixedHeight(tk::px(client));
 }
 
 void aboutvantros::cmdOK_Click()

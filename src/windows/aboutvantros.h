@@ -28,7 +28,7 @@ public:
     // Puts frm at the screen's top-left corner while the main window is in
     // its normal state.
     void centreform(tk::Form& frm);
-    // The window's height in twips (its client area).
+    // The window's outer height in twips, title bar and border included.
     void setHeightTwips(int twips);
     int heightTwips() const { return height_; }
 

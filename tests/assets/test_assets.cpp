@@ -156,7 +156,7 @@ private slots:
             {"gamblelose", 150, 30},    {"ctlfrees", 446, 65},      {"ctrlfreesleft", 558, 80},
             {"freespinscompleted", 498, 60}, {"takewin", 100, 49},  {"Btnreturn2game", 600, 80},
             {"jackpotframe", 675, 380}, {"jackpotball1", 113, 120}, {"jackpotball2", 120, 120},
-            {"jackpotball3", 113, 120}, {"paytable", 508, 510}};
+            {"jackpotball3", 113, 120}, {"paytable", 518, 519}};
         for (const P& p : all)
             QTest::newRow(p.name) << QString::fromLatin1(p.name) << p.w << p.h;
         for (int reel = 1; reel <= 5; ++reel)

@@ -15,6 +15,7 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPainterPath>
 #include <QtTest>
 #include <limits>
 
@@ -125,22 +126,33 @@ QList<QRectF> wordsOf(const tk::CaptionLayout& c, const QWidget* control)
     const QFontMetricsF fm(c.font);
     const QPointF at = QPointF(control->pos()) + c.drawn.topLeft();
     const qreal baseline = at.y() + fm.ascent();
-    for (int i = 0; i < c.text.size();) {
-        if (c.text.at(i).isSpace()) {
+    for (int i = 0; i < c.shown.size();) {
+        if (c.shown.at(i).isSpace()) {
             ++i;
             continue;
         }
         int j = i;
-        while (j < c.text.size() && !c.text.at(j).isSpace())
+        while (j < c.shown.size() && !c.shown.at(j).isSpace())
             ++j;
-        const qreal a = fm.horizontalAdvance(c.text.left(i));
-        const qreal b = fm.horizontalAdvance(c.text.left(j));
-        const QRectF ink = fm.tightBoundingRect(c.text.mid(i, j - i));
+        const qreal a = fm.horizontalAdvance(c.shown.left(i));
+        const qreal b = fm.horizontalAdvance(c.shown.left(j));
+        const QRectF ink = fm.tightBoundingRect(c.shown.mid(i, j - i));
         out << QRectF(at.x() + a, baseline + ink.top(), b - a, ink.height());
         i = j;
     }
     return out;
 }
+
+// The ink of a one-line caption as drawn: the outlines of its glyphs, in
+// pixels of the control.
+QRectF inkOf(const tk::CaptionLayout& c)
+{
+    QPainterPath path;
+    path.addText(0, 0, c.font, c.shown);
+    return path.boundingRect().translated(c.drawn.left(), c.drawn.top() + QFontMetricsF(c.font).ascent());
+}
+
+int stretchOf(const QFont& f) { return f.stretch() > 0 ? f.stretch() : 100; }
 
 QString sceneName(Scene s)
 {
@@ -172,6 +184,8 @@ private slots:
     void meterCaptionsFitTheirBoxes_data();
     void meterCaptionsFitTheirBoxes();
     void paidSpinShowsGoodLuckWhole();
+    void slotNamesStayReadable_data();
+    void slotNamesStayReadable();
     void dialogControlsWithoutADesignFontUseTheDialogFont();
     void picturesFitTheirControls_data();
     void picturesFitTheirControls();
@@ -261,6 +275,18 @@ void TestFit::captionsShowWhole()
         QVERIFY2(cap.drawn.height() <= cap.room.height() + kSlack, qPrintable(what));
         return;
     }
+    // a one-line caption is condensed no further than it reads, and shows
+    // its first letters, whole
+    QVERIFY2(stretchOf(cap.font) >= tk::kReadableStretch,
+             qPrintable(what + QStringLiteral(" condensed to %1 %").arg(stretchOf(cap.font))));
+    QVERIFY2(!cap.shown.trimmed().isEmpty() && cap.text.startsWith(cap.shown), qPrintable(what + QStringLiteral(" shows \"%1\"").arg(cap.shown)));
+    // its ink, descenders and accents included, lies inside the control in
+    // height, and inside its room
+    const QRectF ink = inkOf(cap);
+    const QString inkAt = QStringLiteral(": ink %1..%2 high, room %3..%4, control 0..%5")
+                              .arg(ink.top()).arg(ink.bottom()).arg(cap.room.top()).arg(cap.room.bottom()).arg(c->height());
+    QVERIFY2(ink.top() >= cap.room.top() - kSlack && ink.bottom() <= cap.room.bottom() + kSlack, qPrintable(what + inkAt));
+    QVERIFY2(ink.top() >= -kSlack && ink.bottom() <= c->height() + kSlack, qPrintable(what + inkAt));
     // a one-line caption's words keep clear of the windows over it
     for (const QRectF& word : wordsOf(cap, c))
         for (const QRect& over : windowsOver(c))
@@ -376,6 +402,44 @@ void TestFit::paidSpinShowsGoodLuckWhole()
     const qreal right = w.LABWIN->x() + cap.drawn.right();
     QVERIFY2(right <= w.LABLASTBET->x() + kSlack, qPrintable(QString::number(right)));
     QVERIFY(cap.drawn.right() <= w.LABWIN->width() + kSlack);
+}
+
+void TestFit::slotNamesStayReadable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("twelve W") << kLongName << false;
+    QTest::newRow("twelve M") << QStringLiteral("MMMMMMMMMMMM") << false;
+    QTest::newRow("a name condensed a little") << QStringLiteral("MAXIMILIANUS") << true;
+    QTest::newRow("twelve I") << QStringLiteral("IIIIIIIIIIII") << true;
+}
+
+void TestFit::slotNamesStayReadable()
+{
+    // A name too wide for its slot button is condensed only as far as its
+    // letters stay letters; past that it shows as many whole letters from
+    // its start as fit.
+    QFETCH(QString, name);
+    QFETCH(bool, whole);
+    Machine m;
+    m.store("currentplayer", name);
+    m.start();
+    m.w->btnoptions_MouseDown(1, 0, 0, 0);
+    QVERIFY(m.w->optionsWindow);
+    const tk::OptionButton* slot = m.w->optionsWindow->machine(1);
+    QVERIFY(slot);
+    QCOMPARE(slot->caption(), name);
+    const tk::CaptionLayout cap = tk::captionLayout(slot);
+    const QFontMetricsF fm(cap.font);
+    QVERIFY2(stretchOf(cap.font) >= tk::kReadableStretch, qPrintable(QString::number(stretchOf(cap.font))));
+    QVERIFY(fm.horizontalAdvance(cap.shown) <= cap.room.width() + kSlack);
+    if (whole) {
+        QCOMPARE(cap.shown, name);
+        return;
+    }
+    QCOMPARE(stretchOf(cap.font), tk::kReadableStretch);
+    QVERIFY2(cap.shown.size() >= 6 && name.startsWith(cap.shown), qPrintable(cap.shown));
+    QVERIFY(fm.horizontalAdvance(name.left(cap.shown.size() + 1)) > cap.room.width());
 }
 
 void TestFit::dialogControlsWithoutADesignFontUseTheDialogFont()

@@ -86,6 +86,8 @@ private slots:
     void takewinCollectsAndRestoresThePlayScreen_data();
     void takewinCollectsAndRestoresThePlayScreen();
     void takewinKeepsATotalThatDoesNotFitTheCredit();
+    void countStandsOnAPlaqueOnlyWhileItShows_data();
+    void countStandsOnAPlaqueOnlyWhileItShows();
 };
 
 void TestFreeSpins::scatterFramesOnScatterCellsOnly()
@@ -400,6 +402,55 @@ void TestFreeSpins::takewinKeepsATotalThatDoesNotFitTheCredit()
     QCOMPARE(w.bank, 6234);
     QCOMPARE(m.doubles.settings.values.value(platform::MemorySettings::path("darirarura", "player1", "bank")),
              QString("6234"));
+}
+
+void TestFreeSpins::countStandsOnAPlaqueOnlyWhileItShows_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::newRow("one digit") << "7";
+    QTest::newRow("two digits") << "10";
+    QTest::newRow("three digits") << "115";
+}
+
+void TestFreeSpins::countStandsOnAPlaqueOnlyWhileItShows()
+{
+    // The cabinet under the panel shows no frame for the count: the count
+    // brings its plaque when it shows and takes it along when it hides, and
+    // the plaque spans its digits with even margins, clear of the spins-left
+    // banner beside it.
+    Machine m;
+    auto& w = m.start();
+    QVERIFY(w.countplaque);
+    QVERIFY(!shown(w.countplaque));
+    QFETCH(QString, count);
+    w.panfreespin->hide();
+    w.ctrlfreesleft1->show();
+    w.spinsleft->setCaption(count);
+    QVERIFY(!shown(w.countplaque));
+    w.spinsleft->show();
+    QVERIFY(shown(w.countplaque));
+
+    const QRectF ink = tk::captionLayout(w.spinsleft).ink.translated(w.spinsleft->pos());
+    const QRect plaque = w.countplaque->geometry();
+    QCOMPARE(w.countplaque->picture().size(), plaque.size());
+    QVERIFY(QRectF(plaque).contains(ink));
+    const qreal leftMargin = ink.left() - plaque.left(), rightMargin = plaque.right() + 1 - ink.right();
+    const qreal topMargin = ink.top() - plaque.top(), bottomMargin = plaque.bottom() + 1 - ink.bottom();
+    QVERIFY2(leftMargin >= 6 && qAbs(leftMargin - rightMargin) <= 1.5,
+             qPrintable(QString("margins %1 and %2").arg(leftMargin).arg(rightMargin)));
+    QVERIFY2(topMargin >= 6 && qAbs(topMargin - bottomMargin) <= 1.5,
+             qPrintable(QString("margins %1 and %2").arg(topMargin).arg(bottomMargin)));
+    QVERIFY(plaque.left() > w.ctrlfreesleft1->geometry().right());
+    // beneath the count, which stays where the design puts it
+    QCOMPARE(w.spinsleft->Left(), 9000);
+    QCOMPARE(w.spinsleft->Top(), 7700);
+    const QObjectList siblings = w.spinsleft->parentWidget()->children();
+    QVERIFY(siblings.indexOf(w.countplaque) < siblings.indexOf(w.spinsleft));
+
+    // the series completes (or the panel comes back): the count and its
+    // plaque go together
+    w.spinsleft->hide();
+    QVERIFY(!shown(w.countplaque));
 }
 
 SLOTS_TEST_MAIN(TestFreeSpins)

@@ -48,11 +48,19 @@ void TestInfoWindows::aboutOpens()
     QVERIFY(a->lblTitle->isVisible());
     QCOMPARE(a->Label2->caption(), QString("See More Games At  :-"));
     QCOMPARE(a->cmdOK->caption(), QString("OK"));
-    // Every control of the upper band lies inside the shown height.
+    // The 1845 twips are the window's outer height: its client area is what
+    // is left inside the title bar and the border, and the upper band of
+    // controls fills it, with no empty band below them.
+    QVERIFY2(a->height() >= 85 && a->height() <= 95, qPrintable(QString::number(a->height())));
+    QCOMPARE(a->client()->height(), a->height());
+    int lowest = 0;
     for (QWidget* c : {static_cast<QWidget*>(a->picIcon), static_cast<QWidget*>(a->lblTitle),
                        static_cast<QWidget*>(a->cmdOK), static_cast<QWidget*>(a->Label2),
-                       static_cast<QWidget*>(a->cmdbrinde)})
+                       static_cast<QWidget*>(a->cmdbrinde)}) {
         QVERIFY(c->geometry().bottom() < a->height());
+        lowest = std::max(lowest, c->geometry().bottom() + 1);
+    }
+    QVERIFY2(a->height() - lowest <= 4, qPrintable(QStringLiteral("%1 px under the controls").arg(a->height() - lowest)));
 }
 
 void TestInfoWindows::aboutCloses_data()
@@ -157,7 +165,18 @@ void TestInfoWindows::paytableOpens()
     QCOMPARE(m.sounds().last(), QString("sndmenu"));
     QCOMPARE(p->caption(), QString("DEZERIV PAYTABLE"));
     QCOMPARE(p->size(), QSize(518, 519));
-    QCOMPARE(p->client()->picture().size(), QSize(508, 510));
+    // The pay schedule fills the client area, frame and all: no band of the
+    // window's colour shows beside or under it.
+    QCOMPARE(p->client()->picture().size(), p->client()->size());
+    // its gold frame runs square into every corner, with no pixel of the
+    // dark ground showing there
+    const QImage pay = p->client()->picture().toImage();
+    for (const QPoint corner : {QPoint(0, 0), QPoint(pay.width() - 1, 0), QPoint(0, pay.height() - 1),
+                                QPoint(pay.width() - 1, pay.height() - 1)}) {
+        const QColor c = pay.pixelColor(corner);
+        QVERIFY2(c.red() > 150 && c.green() > 100 && c.blue() < c.red(),
+                 qPrintable(QStringLiteral("%1,%2 is %3").arg(corner.x()).arg(corner.y()).arg(c.name())));
+    }
     QCOMPARE(p->btnunloadpays->caption(), QString("CLOSE PAYTABLE"));
     QCOMPARE(p->btnunloadpays->geometry(), QRect(21, 469, 266, 30));
     QCOMPARE(p->pos(), QPoint(0, 0));

@@ -54,7 +54,8 @@ void escapedKey(const QString& key, QByteArray& out)
 // or '=' or begins or ends with a blank.
 void escapedString(const QString& text, QByteArray& out)
 {
-    const bool binary = text.startsWith(QLatin1String("@ByteArray(")) || text.startsWith(QLatin1String("@Variant("));
+    const bool binary = text.startsWith(QLatin1String("@ByteArray(")) || text.startsWith(QLatin1String("@Variant("))
+        || text.startsWith(QLatin1String("@DateTime("));
     const qsizetype start = out.size();
     bool needsQuotes = false;
     bool escapeNextIfDigit = false;

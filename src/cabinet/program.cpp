@@ -4,17 +4,34 @@
 #include "toolkit/runtime.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace cabinet {
 
 int runprogram(platform::StoreLock& lock, const std::function<platform::Services()>& services)
 {
     // Two copies on one store would each write their own record at exit,
-    // the last one erasing the other's money. A store whose lock cannot be
-    // made at all (no folder, no rights) is played without one.
-    if (lock.claim() == platform::StoreLock::Claim::HeldElsewhere) {
+    // the last one erasing the other's money: without the lock the game does
+    // not start, and touches nothing of the store.
+    switch (lock.claim()) {
+    case platform::StoreLock::Claim::Taken:
+        break;
+    case platform::StoreLock::Claim::HeldElsewhere:
         tk::msgbox(QStringLiteral("The game is already running."), tk::vbExclamation);
         return 1;
+    case platform::StoreLock::Claim::Unavailable: {
+        const QFileInfo file(lock.path());
+        const QString where = lock.path().isEmpty()
+            ? QStringLiteral("(there is no settings folder: %1)").arg(lock.reason())
+            : QStringLiteral("%1 (%2: %3)").arg(QDir::toNativeSeparators(file.absolutePath()), file.fileName(),
+                                                lock.reason());
+        tk::msgbox(QStringLiteral("The game cannot lock its player records in the folder %1, so it cannot keep "
+                                  "a second copy of the game from changing them. The game will not start.")
+                       .arg(where),
+                   tk::vbCritical);
+        return 1;
+    }
     }
 
     dezeriv window(services());

@@ -25,6 +25,11 @@ QString MemorySettings::read(const QString& app, const QString& section, const Q
 bool MemorySettings::write(const QString& app, const QString& section, const QString& key,
                            const QString& value)
 {
+    if (!failure.isEmpty()) {
+        error = app + ".ini: " + failure;
+        return false;
+    }
+    error.clear();
     values[path(app, section, key)] = value;
     writes << path(app, section, key) + "=" + value;
     return true;
@@ -32,6 +37,10 @@ bool MemorySettings::write(const QString& app, const QString& section, const QSt
 
 bool MemorySettings::writeBatch(const QList<SettingsValue>& values)
 {
+    if (!failure.isEmpty()) {
+        error = (values.isEmpty() ? QString() : values.first().app) + ".ini: " + failure;
+        return false;
+    }
     for (const SettingsValue& v : values)
         write(v.app, v.section, v.key, v.value);
     batches.append(int(values.size()));

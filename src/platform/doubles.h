@@ -44,6 +44,12 @@ public:
                const QString& value) override;
     // Stored at once; each value also appears in `writes`, in order.
     bool writeBatch(const QList<SettingsValue>& values) override;
+    QString lastError() const override { return error; }
+    // From now on every write and writeBatch stores nothing, records nothing
+    // and returns false, lastError() giving "<app>.ini: <reason>" for the
+    // first application of the call. An empty reason makes writes succeed
+    // again.
+    void failWrites(QString reason) { failure = std::move(reason); }
     static QString path(const QString& app, const QString& section, const QString& key)
     {
         return app + "/" + section + "/" + key;
@@ -52,6 +58,8 @@ public:
     QStringList writes;              // "app/section/key=value", in order
     QStringList reads;               // "app/section/key", in order
     QList<int> batches;              // the number of values of each batch write
+    QString failure;                 // the reason given by failWrites()
+    QString error;                   // what lastError() gives
 };
 
 class RecordingDisplay : public DisplayMode {

@@ -5,8 +5,10 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -25,23 +27,45 @@ StoreLock::Claim StoreLock::claim()
 {
     if (fd_ >= 0)
         return Claim::Taken;
-    if (path_.isEmpty())
+    reason_.clear();
+    if (path_.isEmpty()) {
+        reason_ = QStringLiteral("no settings folder");
         return Claim::Unavailable;
+    }
     QDir().mkpath(QFileInfo(path_).absolutePath());
     // Closed on exec: a program started from the game (the web browser)
     // never inherits the lock.
     const QByteArray name = QFile::encodeName(path_);
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A lock file that may only be read still takes a lock.
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        const int writeError = errno;
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            errno = errno == ENOENT ? writeError : errno;
+    }
+    if (fd < 0) {
+        reason_ = QString::fromLocal8Bit(std::strerror(errno));
         return Claim::Unavailable;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason_ = S_ISDIR(st.st_mode) ? QString::fromLocal8Bit(std::strerror(EISDIR))
+                                      : QStringLiteral("Not a regular file");
+        ::close(fd);
+        return Claim::Unavailable;
+    }
     int r;
     do
         r = ::flock(fd, LOCK_EX | LOCK_NB);
     while (r != 0 && errno == EINTR);
     if (r != 0) {
-        const bool busy = errno == EWOULDBLOCK;
+        const int code = errno;
         ::close(fd);
-        return busy ? Claim::HeldElsewhere : Claim::Unavailable;
+        if (code == EWOULDBLOCK)
+            return Claim::HeldElsewhere;
+        reason_ = QString::fromLocal8Bit(std::strerror(code));
+        return Claim::Unavailable;
     }
     fd_ = fd;
     return Claim::Taken;

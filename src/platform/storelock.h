@@ -12,7 +12,7 @@ public:
     enum class Claim {
         Taken,           // this copy holds the lock now
         HeldElsewhere,   // another running copy holds it
-        Unavailable,     // the lock file cannot be made (no folder, no rights)
+        Unavailable,     // no lock can be had (see reason())
     };
 
     // path: the lock file; its folder is made when missing.
@@ -22,7 +22,15 @@ public:
     StoreLock& operator=(const StoreLock&) = delete;
 
     // Takes the lock without waiting. Taking it again while held is Taken.
+    // The lock file is opened for writing, made when missing; a file that
+    // may only be read (a read-only file or file system) is opened for
+    // reading, which locks as well. Anything else that is not a lockable
+    // file (a directory, a symlink into a missing folder, a folder without
+    // rights) is Unavailable.
     Claim claim();
+    // Why the last claim was Unavailable, as the system words it ("Is a
+    // directory"); empty otherwise.
+    const QString& reason() const { return reason_; }
     // Gives the lock up (also done by the destructor).
     void release();
     bool held() const { return fd_ >= 0; }
@@ -30,6 +38,7 @@ public:
 
 private:
     QString path_;
+    QString reason_;
     int fd_ = -1;
 };
 

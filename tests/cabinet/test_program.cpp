@@ -11,13 +11,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 using platform::StoreLock;
@@ -94,7 +97,10 @@ private slots:
     void terminationRequestRunsTheExit();
     void closeBoxEndsTheProgram();
     void secondCopyIsRefused();
+    void storeThatCannotBeLockedIsRefused_data();
+    void storeThatCannotBeLockedIsRefused();
     void lockFileLeftBehindDoesNotBlock();
+    void realGameEndsOnSigterm_data();
     void realGameEndsOnSigterm();
 };
 
@@ -202,6 +208,42 @@ void TestProgram::secondCopyIsRefused()
     QVERIFY(!mainWindow());
 }
 
+// Where no lock at all can be had on the store, the game says why, naming
+// the folder and the system's reason, and ends with a non-zero status
+// before it reads or writes the store: without the lock a second copy could
+// run on the same records.
+void TestProgram::storeThatCannotBeLockedIsRefused_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("reason");
+    QTest::newRow("lock file is a folder") << "folder" << EISDIR;
+    QTest::newRow("symlink into a missing folder") << "dangling symlink" << ENOENT;
+}
+
+void TestProgram::storeThatCannotBeLockedIsRefused()
+{
+    QFETCH(QString, setup);
+    QFETCH(int, reason);
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("darirarura.lock");
+    if (setup == "folder")
+        QVERIFY(QDir().mkpath(path));
+    else
+        QVERIFY(QFile::link(QDir(folder.path()).filePath("missing/darirarura.lock"), path));
+    StoreLock lock(path);
+    Program p;
+    QCOMPARE(p.run(lock), 1);
+    QVERIFY(!p.timedOut);
+    QCOMPARE(p.servicesAsked, 0);
+    QCOMPARE(p.boxes.size(), 1);
+    QCOMPARE(p.boxes[0].style, int(tk::vbCritical));
+    QVERIFY2(p.boxes[0].prompt.contains(folder.path()), qPrintable(p.boxes[0].prompt));
+    QVERIFY2(p.boxes[0].prompt.contains(QString::fromLocal8Bit(strerror(reason))), qPrintable(p.boxes[0].prompt));
+    QVERIFY(p.doubles.settings.reads.isEmpty());
+    QVERIFY(p.doubles.settings.writes.isEmpty());
+    QVERIFY(!mainWindow());
+}
+
 void TestProgram::lockFileLeftBehindDoesNotBlock()
 {
     QTemporaryDir folder;
@@ -220,12 +262,30 @@ void TestProgram::lockFileLeftBehindDoesNotBlock()
 
 // The game itself, on a store of its own: SIGTERM writes the record into the
 // INI files (other sections kept) and ends the program normally; while it
-// runs, the store is locked against a second copy.
+// runs, the store is locked against a second copy. A lock file of QSettings
+// left beside the record (a copy killed while QSettings saved leaves an
+// empty one) is neither waited on nor touched.
+void TestProgram::realGameEndsOnSigterm_data()
+{
+    QTest::addColumn<QString>("beside");
+    QTest::newRow("clean store") << QString();
+    QTest::newRow("stale empty darirarura.ini.lock") << "file";
+    QTest::newRow("folder darirarura.ini.lock") << "folder";
+}
+
 void TestProgram::realGameEndsOnSigterm()
 {
+    QFETCH(QString, beside);
     QTemporaryDir home;
     const QString config = QDir(home.path()).filePath("config");
     QVERIFY(QDir().mkpath(config));
+    const QString iniLock = QDir(config).filePath("darirarura.ini.lock");
+    if (beside == "file") {
+        QFile stale(iniLock);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+    } else if (beside == "folder") {
+        QVERIFY(QDir().mkpath(iniLock));
+    }
     {
         QFile ini(QDir(config).filePath("darirarura.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -261,6 +321,12 @@ void TestProgram::realGameEndsOnSigterm()
     QSettings jackpots(QDir(config).filePath("davivuz.ini"), QSettings::IniFormat);
     QCOMPARE(jackpots.value("player1/grand").toString(), QString("0"));
     QCOMPARE(probe.claim(), Claim::Taken);
+    const QFileInfo left(iniLock);
+    QCOMPARE(left.exists(), !beside.isEmpty());
+    QCOMPARE(left.isDir(), beside == "folder");
+    if (beside == "file")
+        QCOMPARE(left.size(), 0);
+    QVERIFY(!QFile::exists(QDir(config).filePath("davivuz.ini.lock")));
 }
 
 SLOTS_TEST_MAIN(TestProgram)

@@ -1,11 +1,15 @@
 // The INI-backed settings store: exact text round trips, missing keys, one
 // file per application and one group per section, refused names, failed
-// writes.
+// writes that keep the old file, no lock files.
 #include "common/testmain.h"
 #include "platform/realsettings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QRect>
+#include <QSaveFile>
 #include <QSettings>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -13,6 +17,7 @@
 #include <QtTest>
 
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +106,39 @@ public:
 private:
     int fd = -1;
 };
+// A store whose writes into the temporary file fail as a full disk or a
+// failing device makes them fail: after `written` bytes, with `reason`.
+class FailingSettings : public RealSettings {
+public:
+    FailingSettings(const QString& folder, qint64 written, QString reason)
+        : RealSettings(folder), written(written), reason(std::move(reason))
+    {
+    }
+
+protected:
+    QString writeText(QSaveFile& file, const QByteArray& text) override
+    {
+        file.write(text.left(written));
+        file.flush();
+        return reason;
+    }
+
+private:
+    qint64 written;
+    QString reason;
+};
+
+// The folder's entries, files and folders, each with its content.
+QMap<QString, QByteArray> folderState(const QString& folder)
+{
+    QMap<QString, QByteArray> state;
+    const QDir dir(folder);
+    for (const QFileInfo& e : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        QFile f(e.filePath());
+        state[e.fileName()] = e.isDir() ? QByteArray("<folder>") : (f.open(QIODevice::ReadOnly) ? f.readAll() : "?");
+    }
+    return state;
+}
 } // namespace
 
 class TestSettings : public QObject {
@@ -266,7 +304,10 @@ private slots:
         // A folder where the INI file should be: no file can be saved there.
         QVERIFY(QDir().mkpath(store.fileName("darirarura")));
         QVERIFY(!store.write("darirarura", "player1", "bank", "100"));
+        QVERIFY2(store.lastError().startsWith(store.fileName("darirarura") + ": "), qPrintable(store.lastError()));
         QCOMPARE(store.read("darirarura", "player1", "bank"), QString());
+        // Nothing is left beside it.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"darirarura.ini"});
         // Another application's file is unaffected.
         QVERIFY(store.write("davivuz", "player1", "grand", "2000000"));
         QCOMPARE(store.read("davivuz", "player1", "grand"), QString("2000000"));
@@ -378,6 +419,252 @@ private slots:
         QCOMPARE(store.read("darirarura", "General", "a key=with, odd;chars"), QString("v1"));
         QCOMPARE(store.read("darirarura", "player1", "Bank"), QString("upper"));
         QCOMPARE(store.read("darirarura", "player1", "bank"), QString("lower"));
+    }
+
+    // The text saved is what QSettings itself writes for the same values,
+    // byte for byte, on a file holding keys of every kind QSettings reads
+    // (lists, byte arrays, rectangles, dates, streamed values, keys outside
+    // any section, a section named General, deeper keys): they are all kept,
+    // and any name and value reads back as it was written.
+    void savedTextIsWhatQSettingsWrites_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("sameAsQSettings");
+        QTest::newRow("record value") << "player1" << "bank" << "1250" << true;
+        const QList<QPair<const char*, QString>> values = {
+            {"empty", ""},
+            {"minus", "-2147483648"},
+            {"blanks around", "  padded  "},
+            {"one blank", " "},
+            {"comma", "a,b"},
+            {"comma blank", "Smith, Jo"},
+            {"equals semicolon", "x=y;z"},
+            {"quotes backslash", "say \"hi\" \\ \\x41"},
+            {"line break tab", "two\nlines\tand\r\v\f\a\b"},
+            {"control", QString("a") + QChar(1) + "b" + QChar(0x1f)},
+            {"nul then digit", QString("a") + QChar(0) + "1f"},
+            {"at sign", "@home"},
+            {"double at", "@@home"},
+            {"variant lookalike", "@Variant(\\0\\0\\0\\x7f)"},
+            {"bytearray lookalike", "@ByteArray(xyz)"},
+            {"invalid lookalike", "@Invalid()"},
+            {"string lookalike", "@String(x)"},
+            {"percent", "%41%U0041"},
+            {"hash semicolon start", "#;not a comment"},
+            {"brackets", "[player2]"},
+            {"accents", QString::fromUtf8("Zoë Ångström")},
+            {"cjk", QString::fromUtf8("日本語")},
+            {"emoji", QString::fromUtf8("ok 😀")},
+            {"del and latin1", QString("a") + QChar(0x7f) + QChar(0xa0) + QChar(0xff)},
+        };
+        for (const auto& [name, value] : values)
+            QTest::addRow("value %s", name) << "player1" << "currentplayer" << value << true;
+        const QList<std::tuple<const char*, QString, QString>> names = {
+            {"blank in section", "player 1", "bank"},
+            {"signs in section", "a=b;c,d#e[f]", "bank"},
+            {"percent in key", "player1", "k%41"},
+            {"blanks around key", "player1", " key "},
+            {"semicolon key", "player1", ";bank"},
+            {"hash key", "player1", "#bank"},
+            {"section General", "General", "bank"},
+            {"key General", "player1", "General"},
+            {"accented section", QString::fromUtf8("Genéral"), "bank"},
+            {"cjk key", "player1", QString::fromUtf8("日本")},
+            {"emoji key", "player1", QString::fromUtf8("😀")},
+            {"latin1 key", "player1", QString::fromUtf8("ÿ")},
+            {"dots and dashes", "player-1.x_y", "a.b-c_d"},
+        };
+        for (const auto& [name, section, key] : names)
+            QTest::addRow("name %s", name) << section << key << "v" << true;
+        // QSettings writes these as "[%General]", which reads back as
+        // "General": they are written so that they read back as given.
+        QTest::newRow("name section general") << "general" << "bank" << "v" << false;
+        QTest::newRow("name section GENERAL") << "GENERAL" << "bank" << "v" << false;
+    }
+    void savedTextIsWhatQSettingsWrites()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(bool, sameAsQSettings);
+        QTemporaryDir byQt, byStore;
+        const QString qtFile = QDir(byQt.path()).filePath("darirarura.ini");
+        const QString storeFile = QDir(byStore.path()).filePath("darirarura.ini");
+        {
+            QSettings seed(qtFile, QSettings::IniFormat);
+            seed.setValue("notice/autoplay", "-1");
+            seed.setValue("player1/extra", "kept");
+            seed.setValue("player2/bank", "99");
+            seed.setValue("rootkey", "outside any section");
+            seed.setValue("General/g", "in General");
+            seed.setValue("other/list", QStringList{"a", "b, c"});
+            seed.setValue("other/emptylist", QStringList{});
+            seed.setValue("other/bytes", QByteArray("\x01\x02zz\0q", 6));
+            seed.setValue("other/rect", QRect(1, 2, 3, 4));
+            seed.setValue("other/size", QSize(5, 6));
+            seed.setValue("other/point", QPoint(7, -8));
+            seed.setValue("other/when", QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC));
+            seed.setValue("other/number", 42);
+            seed.setValue("other/real", 2.5);
+            seed.setValue("other/mixed", QVariantList{1, "x"});
+            seed.setValue("other/single", QVariantList{7});
+            seed.setValue("other/invalid", QVariant());
+            seed.setValue("other/sub/deep", "d");
+            seed.setValue(QString::fromUtf8("odd sec;=,é/k e y"), "v");
+        }
+        QVERIFY(QFile::copy(qtFile, storeFile));
+        {
+            QSettings qt(qtFile, QSettings::IniFormat);
+            qt.setValue(section + "/" + key, value);
+        }
+        RealSettings store(byStore.path());
+        QVERIFY(store.write("darirarura", section, key, value));
+        QCOMPARE(store.lastError(), QString());
+
+        QFile qtText(qtFile), storeText(storeFile);
+        QVERIFY(qtText.open(QIODevice::ReadOnly));
+        QVERIFY(storeText.open(QIODevice::ReadOnly));
+        if (sameAsQSettings)
+            QCOMPARE(storeText.readAll(), qtText.readAll());
+
+        QCOMPARE(store.read("darirarura", section, key), value);
+        const QSettings fresh(storeFile, QSettings::IniFormat);
+        QCOMPARE(fresh.value(section + "/" + key), QVariant(value));
+        // Every other key is still there with its value, as read from the
+        // file QSettings wrote (under another name: QSettings would answer
+        // from the values it holds for the name it wrote).
+        QVERIFY(QFile::copy(qtFile, qtFile + ".read.ini"));
+        const QSettings old(qtFile + ".read.ini", QSettings::IniFormat);
+        QStringList oldKeys = old.allKeys();
+        if (!sameAsQSettings)
+            oldKeys.removeAll("General/" + key);
+        for (const QString& k : std::as_const(oldKeys))
+            if (k != section + "/" + key)
+                QVERIFY2(fresh.value(k) == old.value(k), qPrintable(k));
+        QCOMPARE(fresh.allKeys().size(), old.allKeys().size());
+    }
+
+    // A save that fails while the temporary file is written (a full disk, a
+    // failing device) leaves every file of the folder as it was, byte for
+    // byte, and no temporary file; the failure names the file and the
+    // reason. The next save that can be made is made.
+    void failedSaveKeepsTheOldFile_data()
+    {
+        QTest::addColumn<qint64>("written");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("disk full midway") << qint64(40) << "No space left on device";
+        QTest::newRow("disk full at once") << qint64(0) << "No space left on device";
+        QTest::newRow("I/O error after the whole text") << qint64(1 << 20) << "Input/output error";
+        QTest::newRow("quota") << qint64(100) << "Disk quota exceeded";
+    }
+    void failedSaveKeepsTheOldFile()
+    {
+        QFETCH(qint64, written);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        seedStore(folder.path());
+        const auto before = folderState(folder.path());
+        FailingSettings store(folder.path(), written, reason);
+        QVERIFY(!store.writeBatch(record("Kim", "4321")));
+        QCOMPARE(store.lastError(), QDir(folder.path()).filePath("darirarura.ini") + ": " + reason);
+        QCOMPARE(folderState(folder.path()), before);
+        QVERIFY(!store.write("darirarura", "player1", "bank", "1"));
+        QCOMPARE(folderState(folder.path()), before);
+
+        RealSettings working(folder.path());
+        QVERIFY(working.writeBatch(record("Kim", "4321")));
+        QCOMPARE(working.lastError(), QString());
+        QCOMPARE(working.read("darirarura", "player1", "bank"), QString("4321"));
+        QCOMPARE(working.read("darirarura", "player2", "currentplayer"), QString("Ann"));
+    }
+
+    // The same on a real file system that is full, where the test may make
+    // one (a small tmpfs needs the right to mount).
+    void fullFileSystemKeepsTheRecord()
+    {
+        QTemporaryDir folder;
+        const QByteArray mountPoint = QFile::encodeName(folder.path());
+        if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("No small file system can be mounted here (needs CAP_SYS_ADMIN); the fault seam covers it.");
+        struct Unmount {
+            QByteArray at;
+            ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+        } unmount{mountPoint};
+        seedStore(folder.path());
+        {
+            QFile filler(QDir(folder.path()).filePath("filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size()) {
+            }
+        }
+        const auto before = folderState(folder.path());
+        RealSettings store(folder.path());
+        QVERIFY(!store.writeBatch(record("Kim", "4321")));
+        QCOMPARE(store.lastError(),
+                 QDir(folder.path()).filePath("darirarura.ini") + ": " + QString::fromLocal8Bit(strerror(ENOSPC)));
+        QCOMPARE(folderState(folder.path()), before);
+    }
+
+    // QSettings guards its own saves with a lock file beside the INI file
+    // and waits for it; this store never makes, looks at or waits on one,
+    // whatever is found under that name (a copy killed mid-save leaves an
+    // empty one; a folder of that name made QSettings wait for ever).
+    void noLockFileIsMadeOrWaitedOn_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("none") << "none";
+        QTest::newRow("stale empty file") << "file";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("held by a live lock") << "held";
+    }
+    void noLockFileIsMadeOrWaitedOn()
+    {
+        QFETCH(QString, entry);
+        QTemporaryDir folder;
+        seedStore(folder.path());
+        std::vector<std::unique_ptr<QLockFile>> held;
+        for (const char* name : {"darirarura.ini.lock", "davivuz.ini.lock"}) {
+            const QString path = QDir(folder.path()).filePath(name);
+            if (entry == "file")
+                writeFile(path, QByteArray());
+            else if (entry == "folder")
+                QVERIFY(QDir().mkpath(path));
+            else if (entry == "held") {
+                held.push_back(std::make_unique<QLockFile>(path));
+                QVERIFY(held.back()->tryLock(0));
+            }
+        }
+        auto before = folderState(folder.path());
+        before.remove("darirarura.ini");
+        before.remove("davivuz.ini");
+        FolderEvents events(folder.path());
+        RealSettings store(folder.path());
+        QVERIFY(store.writeBatch(record("Kim", "4321")));
+        QCOMPARE(store.lastError(), QString());
+        auto after = folderState(folder.path());
+        after.remove("darirarura.ini");
+        after.remove("davivuz.ini");
+        QCOMPARE(after, before);
+        QCOMPARE(events.take().filter("lock"), QStringList());
+        QCOMPARE(store.read("darirarura", "player1", "bank"), QString("4321"));
+        QCOMPARE(store.read("davivuz", "player1", "grand"), QString("2000100"));
+    }
+
+    // Saves that follow each other closely, each of the same length, are
+    // each read back at once (QSettings re-reads a file only when its size
+    // or modification time changed).
+    void eachSaveIsReadBackAtOnce()
+    {
+        QTemporaryDir folder;
+        RealSettings store(folder.path());
+        for (int i = 0; i < 30; ++i) {
+            const QString value = i % 2 ? "1000" : "2000";
+            QVERIFY(store.write("darirarura", "player1", "bank", value));
+            QCOMPARE(store.read("darirarura", "player1", "bank"), value);
+        }
     }
 };
 

@@ -9,9 +9,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,22 +149,91 @@ private slots:
         QVERIFY(QFile::exists(path));
     }
 
-    void lockThatCannotBeMadeIsUnavailable_data()
+    // The lock is taken by any means the system allows: a lock file that may
+    // only be read is opened for reading and locked all the same. Where no
+    // lock can be had the claim is Unavailable with the system's reason.
+    // Rows whose folder rights do not stop root are skipped when run as root.
+    void claimWhereTheLockFileIsOdd_data()
     {
-        QTest::addColumn<QString>("where");
-        QTest::newRow("no path") << QString();
-        QTest::newRow("folder is a file") << "file/darirarura.lock";
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<int>("reason");   // errno of the reason; 0 none
+        QTest::addColumn<bool>("rightsOnly");
+        QTest::newRow("read-only lock file") << "read-only file" << int(Claim::Taken) << 0 << false;
+        QTest::newRow("read-only lock file, read-only folder") << "read-only file in read-only folder"
+                                                               << int(Claim::Taken) << 0 << false;
+        QTest::newRow("lock file is a folder") << "folder" << int(Claim::Unavailable) << EISDIR << false;
+        QTest::newRow("symlink into a missing folder") << "dangling symlink" << int(Claim::Unavailable) << ENOENT
+                                                       << false;
+        QTest::newRow("symlink to a folder") << "symlink to folder" << int(Claim::Unavailable) << EISDIR << false;
+        QTest::newRow("folder is a file") << "folder is a file" << int(Claim::Unavailable) << ENOTDIR << false;
+        QTest::newRow("read-only folder, no lock file") << "read-only folder" << int(Claim::Unavailable) << EACCES
+                                                        << true;
+        QTest::newRow("folder mode 000, lock file inside") << "folder 000" << int(Claim::Unavailable) << EACCES
+                                                           << true;
     }
-    void lockThatCannotBeMadeIsUnavailable()
+    void claimWhereTheLockFileIsOdd()
     {
-        QFETCH(QString, where);
-        QTemporaryDir folder;
-        QFile blocker(QDir(folder.path()).filePath("file"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        StoreLock lock(where.isEmpty() ? QString() : QDir(folder.path()).filePath(where));
+        QFETCH(QString, setup);
+        QFETCH(int, expected);
+        QFETCH(int, reason);
+        QFETCH(bool, rightsOnly);
+        if (rightsOnly && ::geteuid() == 0)
+            QSKIP("Running as root: folder rights do not stop root from making the lock file.");
+        QTemporaryDir top;
+        const QString folder = QDir(top.path()).filePath("config");
+        QVERIFY(QDir().mkpath(folder));
+        QString path = QDir(folder).filePath("darirarura.lock");
+        const QByteArray name = QFile::encodeName(path);
+        if (setup.startsWith("read-only file")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.close();
+            QVERIFY(::chmod(name.constData(), 0400) == 0);
+        } else if (setup == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (setup == "dangling symlink") {
+            QVERIFY(::symlink(QFile::encodeName(top.path() + "/missing/darirarura.lock").constData(), name.constData())
+                    == 0);
+        } else if (setup == "symlink to folder") {
+            QVERIFY(::symlink(QFile::encodeName(top.path()).constData(), name.constData()) == 0);
+        } else if (setup == "folder is a file") {
+            QFile f(QDir(folder).filePath("file"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.close();
+            path = QDir(folder).filePath("file/darirarura.lock");
+        } else if (setup == "folder 000") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.close();
+        }
+        const QByteArray folderName = QFile::encodeName(folder);
+        if (setup.endsWith("read-only folder"))
+            QVERIFY(::chmod(folderName.constData(), 0555) == 0);
+        if (setup == "folder 000")
+            QVERIFY(::chmod(folderName.constData(), 0) == 0);
+        struct Restore {
+            QByteArray folder;
+            ~Restore() { ::chmod(folder.constData(), 0700); }
+        } restore{folderName};
+
+        StoreLock lock(path);
+        QCOMPARE(int(lock.claim()), expected);
+        QCOMPARE(lock.held(), expected == int(Claim::Taken));
+        QCOMPARE(lock.reason(), reason ? QString::fromLocal8Bit(strerror(reason)) : QString());
+        if (expected == int(Claim::Taken)) {
+            // A lock taken through a read-only file still keeps a second copy out.
+            StoreLock second(path);
+            QCOMPARE(second.claim(), Claim::HeldElsewhere);
+        }
+    }
+
+    void noPathIsUnavailable()
+    {
+        StoreLock lock{QString()};
         QCOMPARE(lock.claim(), Claim::Unavailable);
         QVERIFY(!lock.held());
+        QVERIFY(!lock.reason().isEmpty());
     }
 };
 

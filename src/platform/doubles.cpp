@@ -25,6 +25,9 @@ QString MemorySettings::read(const QString& app, const QString& section, const Q
 bool MemorySettings::write(const QString& app, const QString& section, const QString& key,
                            const QString& value)
 {
+    lastFailure = failure;
+    if (!failure.isEmpty())
+        return false;
     values[path(app, section, key)] = value;
     writes << path(app, section, key) + "=" + value;
     return true;
@@ -32,6 +35,9 @@ bool MemorySettings::write(const QString& app, const QString& section, const QSt
 
 bool MemorySettings::writeBatch(const QList<SettingsValue>& values)
 {
+    lastFailure = failure;
+    if (!failure.isEmpty())
+        return false;
     for (const SettingsValue& v : values)
         write(v.app, v.section, v.key, v.value);
     batches.append(int(values.size()));

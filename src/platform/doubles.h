@@ -52,6 +52,14 @@ public:
     QStringList writes;              // "app/section/key=value", in order
     QStringList reads;               // "app/section/key", in order
     QList<int> batches;              // the number of values of each batch write
+    // From now on every write fails with this reason, stores nothing and is
+    // not recorded; an empty reason makes writes succeed again.
+    void failWrites(const QString& reason) { failure = reason; }
+    QString lastError() const override { return lastFailure; }
+
+private:
+    QString failure;
+    QString lastFailure;
 };
 
 class RecordingDisplay : public DisplayMode {

@@ -71,6 +71,9 @@ public:
     // skipped. Returns false when any value could not be stored. This base
     // version writes the values one by one.
     virtual bool writeBatch(const QList<SettingsValue>& values);
+    // Why the last write or writeBatch that returned false failed: the file
+    // and the system's reason. Empty when the last one succeeded.
+    virtual QString lastError() const { return QString(); }
 };
 
 // The screen's display mode.

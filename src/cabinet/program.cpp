@@ -41,11 +41,14 @@ int runprogram(platform::StoreLock& lock, const std::function<platform::Services
     // (main has already caught them) and read from the event loop.
     platform::ExitSignals exitSignals;
     dezeriv* window = nullptr;
+    // Before the window, and once the exit has run (its box saying that the
+    // record could not be saved may be open), a request only ends the event
+    // loops, the box's included: nothing is written.
     QObject::connect(&exitSignals, &platform::ExitSignals::received, qApp, [&window] {
-        if (window)
+        if (window && !window->exiting())
             window->quitgame(dezeriv::ExitCause::Signal);
         else
-            QCoreApplication::exit(0);   // ends the box below, if it is open
+            QCoreApplication::exit(0);
     });
 
     // Two copies on one store would each write their own record at exit,

@@ -91,7 +91,7 @@ void dezeriv::quitgame(ExitCause cause)
         if (cause == ExitCause::Player)
             tellsavefailed();
         else
-            std::fprintf(stderr, "%s\n", qPrintable(savefailedtext().replace(QLatin1Char('\n'), QLatin1Char(' '))));
+            std::fprintf(stderr, "%s\n", qPrintable(savefailedtext().replace(QStringLiteral("\n\n"), QStringLiteral(" "))));
     }
     if (!display)
         return;

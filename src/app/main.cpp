@@ -1,6 +1,7 @@
 // The slot machine: one cabinet window.
 #include "cabinet/program.h"
 #include "platform/endprocess.h"
+#include "platform/exitsignals.h"
 #include "platform/realsettings.h"
 #include "platform/storelock.h"
 #include "toolkit/controls.h"
@@ -10,6 +11,9 @@
 
 int main(int argc, char** argv)
 {
+    // First of all: a logout or a kill from here to the process's end is
+    // caught and answered by the game, never by the default action.
+    platform::catchExitSignals();
     int code = 0;
     {
         QApplication app(argc, argv);

@@ -43,11 +43,17 @@ void dezeriv::autoplayon_MouseDown(int, int, int, int)
         if (ok)
             tk::assign(autoplaynotice, stored);
     }
-    if (autoplaynotice == 0)
-        tk::msgbox(autoplayNoticeText(), tk::vbOKOnly | tk::vbInformation, QStringLiteral("Slots_dezeriv"));
+    // The flag is written before the notice shows: the exit can run while
+    // the box is open, and nothing may write the store after the exit.
+    const bool notice = autoplaynotice == 0;
     autoplaynotice = tk::True;
     if (svc.settings)
         svc.settings->write(kNoticeApp, kNoticeSection, kNoticeKey, QStringLiteral("-1"));
+    if (notice) {
+        tk::msgbox(autoplayNoticeText(), tk::vbOKOnly | tk::vbInformation, QStringLiteral("Slots_dezeriv"));
+        if (exiting())
+            return;
+    }
 
     tmrautospin->setEnabled(true);
 

@@ -73,7 +73,13 @@ public:
     // very end (the options window's opening and O.K.), or not at all (the
     // options window's close).
     enum class NameKey { AfterGames, AfterStatistics, Last, None };
-    void saveplayer(NameKey name = NameKey::AfterGames);
+    // Returns false when the store could not keep the record.
+    bool saveplayer(NameKey name = NameKey::AfterGames);
+    // The text that tells the player the record was not saved, with the
+    // store's reason when it gives one.
+    QString savefailedtext() const;
+    // Tells the player in a message box (the options window's saves).
+    void tellsavefailed();
     void writemeters();                      // credit and jackpot meters
 
     // ---- start-up and shutdown ----
@@ -81,11 +87,23 @@ public:
     void Form_QueryUnload(int16_t& cancel, int unloadMode);
     void Image2_Click();
     void xit_Click();
-    void quitgame();
+    // Who asked for the exit. The player (the close box, the EXIT ball, the
+    // menu's EXIT) is told in a box when the record could not be saved; for a
+    // termination signal or the session manager the reason goes to standard
+    // error. A lost display connection saves without touching the display:
+    // no sound, no display-mode request, no unload.
+    enum class ExitCause { Player, Signal, Session, DisplayLost };
+    void quitgame(ExitCause cause = ExitCause::Player);
     // Money outside `bank` at the moment of an exit is credited before the
     // record is written: the gamble stake at risk, a free-spin total not yet
-    // collected, the prize of a wheel started but not yet paid.
+    // collected, the prize of a wheel started but not yet paid, the win of
+    // a spin the exit interrupted.
     void creditpendingmoney();
+    // The start-up has read the player's record: until then the exit writes
+    // nothing (a request that comes before the read ends the game as it is).
+    bool recordread = false;
+    // Credits the win of a spin the exit interrupted (see `spinwin`).
+    void creditspinwin();
     bool exiting() const { return quitting; }
     // Pays a wheel prize whose ball has stopped (the prize show's payment),
     // and prize money still owed, each as far as the credit can take it.
@@ -128,6 +146,11 @@ public:
     void setbetbuttons(bool on);
     // The two ways to buy credit, COINS and NOTES.
     void setcreditbuttons(bool on);
+    // Where the win of the draw being settled waits: booked in `total` but
+    // still only in `lastwin`, or already in a series total whose series is
+    // not flagged yet (the award of a new series). The exit credits it.
+    enum class SpinWin { none, inlastwin, inseriestotal };
+    SpinWin spinwin = SpinWin::none;
 
     // ---- credit insertion and lines ----
     void coinsin_MouseDown(int button, int shift, int x, int y);

@@ -6,11 +6,53 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSessionManager>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace cabinet {
 
+namespace {
+
+// The window whose record an unexpected end of the process must still save.
+dezeriv* liveWindow = nullptr;
+
+// Qt's X11 back end ends the process with exit() when the display connection
+// breaks (the X server ended, the session went). The exit handlers run on the
+// window thread, from inside the event loop: the exit routine runs there
+// without the display (no sound, no display-mode request, no window closed),
+// writes the record once, and the process ends at once, before the other exit
+// handlers tear the libraries down under the still-running threads.
+void saveOnProcessExit()
+{
+    dezeriv* window = liveWindow;
+    if (!window)
+        return;
+    liveWindow = nullptr;
+    window->quitgame(dezeriv::ExitCause::DisplayLost);
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+} // namespace
+
 int runprogram(platform::StoreLock& lock, const std::function<platform::Services()>& services)
 {
+    // A logout or a kill (SIGTERM, SIGHUP, SIGINT) is caught from here on
+    // (main has already caught them) and read from the event loop.
+    platform::ExitSignals exitSignals;
+    dezeriv* window = nullptr;
+    // Before the window, and once the exit has run (its box saying that the
+    // record could not be saved may be open), a request only ends the event
+    // loops, the box's included: nothing is written.
+    QObject::connect(&exitSignals, &platform::ExitSignals::received, qApp, [&window] {
+        if (window && !window->exiting())
+            window->quitgame(dezeriv::ExitCause::Signal);
+        else
+            QCoreApplication::exit(0);
+    });
+
     // Two copies on one store would each write their own record at exit,
     // the last one erasing the other's money: without the lock the game does
     // not start, and touches nothing of the store.
@@ -33,21 +75,36 @@ int runprogram(platform::StoreLock& lock, const std::function<platform::Services
         return 1;
     }
     }
+    // Asked to end before anything was read: nothing to keep.
+    if (platform::exitRequested())
+        return 0;
 
-    dezeriv window(services());
+    dezeriv main(services());
     // Once the exit routine has run nothing else may: the loop ends without
     // asking the other windows (a side window's own close would write the
     // record again, and one still filling itself would refuse).
-    QObject::connect(&window, &dezeriv::ended, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    window.load();
-
-    // From here a logout or a kill runs the same exit as the close box:
+    QObject::connect(&main, &dezeriv::ended, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    // From here a termination request runs the same exit as the close box:
     // pending money credited, the record written, the display restored. It
     // also runs while a side window is open, where the close box is refused.
-    platform::ExitSignals exitSignals;
-    QObject::connect(&exitSignals, &platform::ExitSignals::received, &window, [&window] { window.quitgame(); });
+    // A request that comes during the load waits in the pipe; one that came
+    // before the record was read ends the game without writing.
+    window = &main;
+    main.load();
 
-    return QApplication::exec();
+    // The session manager's request to save (a logout) ends the game the
+    // same way; so does a lost display connection, without the display.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &main,
+                     [&main](QSessionManager&) { main.quitgame(dezeriv::ExitCause::Session); },
+                     Qt::DirectConnection);
+    static const bool registered = std::atexit(saveOnProcessExit) == 0;
+    (void)registered;
+    liveWindow = &main;
+
+    const int code = QApplication::exec();
+    liveWindow = nullptr;
+    window = nullptr;
+    return code;
 }
 
 } // namespace cabinet

@@ -90,12 +90,12 @@ void dezeriv::loadplayer(int slot, const std::function<void(const QString& key)>
     readInto(jackpotbank, kApp, "jackpotbank");
 }
 
-void dezeriv::saveplayer(NameKey name)
+bool dezeriv::saveplayer(NameKey name)
 {
     // The section comes from a checked slot number only.
     const int slot = slotnumber();
     if (slot == 0 || !svc.settings)
-        return;
+        return true;
     const QString section = QStringLiteral("player%1").arg(slot);
     // The whole record goes to the store in one batch, so a kill during the
     // save leaves the old record or the new one, never a mix of both.
@@ -129,7 +129,22 @@ void dezeriv::saveplayer(NameKey name)
     wr(kJackpotApp, "minor", n(minor));
     if (name == NameKey::Last)
         wr(kApp, "currentplayer", currentplayer);
-    svc.settings->writeBatch(record);
+    return svc.settings->writeBatch(record);
+}
+
+QString dezeriv::savefailedtext() const
+{
+    QString text = QStringLiteral("The game could not save the player's record: the credit and statistics "
+                                  "of this session were not kept.");
+    const QString reason = svc.settings ? svc.settings->lastError() : QString();
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n\n") + reason;
+    return text;
+}
+
+void dezeriv::tellsavefailed()
+{
+    tk::msgbox(savefailedtext(), tk::vbOKOnly | tk::vbCritical, QStringLiteral("Slots_dezeriv"));
 }
 
 void dezeriv::writemeters()

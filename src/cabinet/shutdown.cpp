@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 namespace cabinet {
 
 void dezeriv::Form_QueryUnload(int16_t& cancel, int unloadMode)
@@ -46,21 +48,54 @@ void dezeriv::creditpendingmoney()
     // Coins of an insertion still being counted in.
     if (tmrcoins->isEnabled())
         finishcoins();
+    // The win of a spin the exit interrupted: its settlement has decided it
+    // and booked it in the total won, but it has not reached the credit yet.
+    creditspinwin();
 }
 
-void dezeriv::quitgame()
+void dezeriv::creditspinwin()
 {
-    // Runs once: the close request that the unload raises finds it running.
+    if (spinwin == SpinWin::inlastwin && lastwin > 0) {
+        if (tk::add(bank, lastwin))
+            spinwin = SpinWin::none;
+    } else if (spinwin == SpinWin::inseriestotal && freespinwin > 0) {
+        // A new series' first win, already in its total before the series
+        // flag is set (a running series' total is credited above).
+        if (tk::add(bank, freespinwin)) {
+            freespinwin = 0;
+            spinwin = SpinWin::none;
+        }
+    } else {
+        spinwin = SpinWin::none;
+    }
+}
+
+void dezeriv::quitgame(ExitCause cause)
+{
+    // Runs once: the close request that the unload raises finds it running,
+    // and so does a second signal.
     if (quitting)
         return;
     quitting = true;
+    const bool display = cause != ExitCause::DisplayLost;
 
-    playsoundAlways(sndclick);
+    if (display)
+        playsoundAlways(sndclick);
+    // Everything in flight reaches the credit first, then the record is
+    // written once; nothing may change the credit after that.
     creditpendingmoney();
-    // Nothing may change the credit once the record is written.
     for (tk::Timer* t : std::as_const(timersByName))
         t->setEnabled(false);
-    saveplayer();
+    // A request that came before the start-up read the record ends the game
+    // without writing: there is nothing of this session to keep.
+    if (recordread && !saveplayer()) {
+        if (cause == ExitCause::Player)
+            tellsavefailed();
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(savefailedtext().replace(QStringLiteral("\n\n"), QStringLiteral(" "))));
+    }
+    if (!display)
+        return;
     if (svc.display)
         svc.display->restore();
 

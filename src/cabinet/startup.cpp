@@ -1,5 +1,6 @@
 // Start-up of the main window.
 #include "cabinet/dezeriv.h"
+#include "platform/exitsignals.h"
 
 namespace cabinet {
 
@@ -15,9 +16,14 @@ void dezeriv::Form_Load()
     if (startupStep)
         startupStep("sound bank");
 
+    // A termination request that came before the record is read ends the
+    // game without reading or writing it.
+    if (platform::exitRequested())
+        return;
     // Slot 1 is always current at start-up.
     playerslot = QStringLiteral("1");
     loadplayer(1);
+    recordread = true;
     if (startupStep)
         startupStep("player record");
 

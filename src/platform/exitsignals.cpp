@@ -16,55 +16,68 @@ constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // The pipe's ends; the handler sees only the writing end.
 volatile sig_atomic_t writeEnd = -1;
 int readEnd = -1;
-struct sigaction previous[3];
+volatile sig_atomic_t requested = 0;
 
 extern "C" void onExitSignal(int signal)
 {
-    // Nothing but write() here: the request waits in the pipe for the event
-    // loop. A full pipe already holds a request, so a lost byte loses nothing.
+    // Only async-signal-safe work here: mark the request, then leave it in
+    // the pipe for the event loop. A full pipe already holds a request, so a
+    // lost byte loses nothing.
     const int saved = errno;
+    requested = 1;
     const unsigned char code = static_cast<unsigned char>(signal);
     const ssize_t written = ::write(writeEnd, &code, 1);
     (void)written;
     errno = saved;
 }
 
+void emptyPipe()
+{
+    unsigned char codes[16];
+    while (::read(readEnd, codes, sizeof codes) > 0) {
+    }
+}
+
 } // namespace
 
-ExitSignals::ExitSignals(QObject* parent)
-    : QObject(parent)
+bool catchExitSignals()
 {
     if (writeEnd >= 0)
-        return;   // one set of handlers per process
+        return true;
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
+        return false;
     readEnd = ends[0];
     writeEnd = ends[1];
-    notifier_ = new QSocketNotifier(readEnd, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &ExitSignals::drain);
-
     struct sigaction action = {};
     action.sa_handler = onExitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int i = 0; i < 3; ++i)
-        ::sigaction(kSignals[i], &action, &previous[i]);
-    active_ = true;
+    for (int s : kSignals)
+        ::sigaction(s, &action, nullptr);
+    return true;
+}
+
+bool exitRequested() { return requested != 0; }
+
+int exitRequestFd() { return writeEnd >= 0 ? readEnd : -1; }
+
+ExitSignals::ExitSignals(QObject* parent)
+    : QObject(parent)
+{
+    if (!catchExitSignals())
+        return;
+    notifier_ = new QSocketNotifier(readEnd, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &ExitSignals::drain);
 }
 
 ExitSignals::~ExitSignals()
 {
-    if (!active_)
+    if (!notifier_)
         return;
-    for (int i = 0; i < 3; ++i)
-        ::sigaction(kSignals[i], &previous[i], nullptr);
     delete notifier_;
-    const int w = writeEnd;
-    writeEnd = -1;
-    ::close(w);
-    ::close(readEnd);
-    readEnd = -1;
+    emptyPipe();
+    requested = 0;
 }
 
 void ExitSignals::drain()

@@ -1,8 +1,10 @@
 #include "platform/realrandom.h"
+#include "platform/exitsignals.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <time.h>
 
@@ -78,14 +80,29 @@ void RealClock::pace(int ms)
 void RealClock::sleepUntil(const timespec& deadline)
 {
     // To an absolute deadline, so an interrupted sleep resumes without drift
-    // and the whole pause always elapses. While it sleeps the thread asks the
-    // kernel for its tightest wake-up: by default a sleeping thread may be
-    // woken up to 50 microseconds late, which adds up over the reel
-    // animation's many pauses of two or three milliseconds.
+    // and the whole pause elapses, unless the program is asked to end: a
+    // termination signal wakes the sleep at once (its pipe becomes readable,
+    // whichever thread ran the handler) and the pause ends early. While it
+    // sleeps the thread asks the kernel for its tightest wake-up: by default
+    // a sleeping thread may be woken up to 50 microseconds late, which adds
+    // up over the reel animation's many pauses of two or three milliseconds.
     const int slack = prctl(PR_GET_TIMERSLACK);
     if (slack > 1)
         prctl(PR_SET_TIMERSLACK, 1UL);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    const int exitFd = exitRequestFd();
+    while (!exitRequested()) {
+        if (exitFd < 0) {
+            if (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) != EINTR)
+                break;
+            continue;
+        }
+        const long long left = nsBetween(now(), deadline);
+        if (left <= 0)
+            break;
+        const timespec wait{time_t(left / kNsPerSec), long(left % kNsPerSec)};
+        pollfd request{exitFd, POLLIN, 0};
+        if (ppoll(&request, 1, &wait, nullptr) > 0)
+            break;
     }
     if (slack > 1)
         prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack));

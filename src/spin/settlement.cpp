@@ -3,6 +3,7 @@
 // jackpot-wheel start, the free-spin series, the jackpot growth and the hand
 // over of the win to the presentation timers.
 #include "cabinet/dezeriv.h"
+#include "platform/exitsignals.h"
 #include "reels/evaluate.h"
 #include "reels/tables.h"
 #include "spin/winsound.h"
@@ -19,28 +20,11 @@ namespace {
 // A free-spin series runs: the spin is free.
 bool inseries(const dezeriv& w) { return w.freespinmode != tk::False; }
 
-// Where the win of an accepted draw stands while the settlement runs: only in
-// lastwin, or already in the series total.
-enum class Win { unpaid, inseries };
-
-// The exit routine can run at any yield of the settlement and writes the
-// record there, while the win of the draw is still on its way. Once it has
-// run the settlement goes no further (the program is ending): the win is
-// credited where it stands and the record written again, so that closing the
-// window in the middle of a spin loses no money. A series total that the exit
-// has already credited is 0 here; one of a series not yet under way (the
-// award has not set the series flag) is credited now.
-bool exited(dezeriv& w, Win win)
-{
-    if (!w.exiting())
-        return false;
-    if (win == Win::unpaid)
-        tk::add(w.bank, w.lastwin);
-    else if (w.freespinwin > 0 && tk::add(w.bank, w.freespinwin))
-        w.freespinwin = 0;
-    w.saveplayer();
-    return true;
-}
+// The exit routine can run at any yield of the settlement. It credits the
+// win of the draw wherever it waits (`spinwin`) before it writes the record,
+// so once it has run the settlement goes no further: the program is ending,
+// and nothing may change the money or write the store after the exit.
+bool exited(const dezeriv& w) { return w.exiting(); }
 
 // ---- pays and payout control -------------------------------------------
 
@@ -90,7 +74,7 @@ bool wheelstart(dezeriv& w)
 {
     w.jackpotcount = 0;
     tk::doevents();
-    if (exited(w, Win::unpaid))
+    if (exited(w))
         return false;
     w.tmrautospin->setEnabled(false);
     w.tmrlineflash->setEnabled(false);
@@ -128,7 +112,8 @@ void slidebanner(dezeriv& w)
     for (int x = 1; x <= 1600; ++x) {
         const QPoint before = w.ctlfrees1->pos();
         w.ctlfrees1->moveTo(toTwips(x), kTop);
-        if (w.ctlfrees1->pos() != before)
+        // Once the program is asked to end the banner is not shown moving.
+        if (w.ctlfrees1->pos() != before && !platform::exitRequested())
             tk::flushPaints();
     }
     tk::doevents();
@@ -138,12 +123,15 @@ void slidebanner(dezeriv& w)
 bool award(dezeriv& w)
 {
     tk::add(w.freespinwin, w.lastwin);
+    // A running series' total is the exit's to credit; a new series' total
+    // waits in the spin until the series flag is set below.
+    w.spinwin = inseries(w) ? dezeriv::SpinWin::none : dezeriv::SpinWin::inseriestotal;
     tk::add(w.howmanyspins, 1);
     w.Timerrespin->setEnabled(true);
     if (!inseries(w))
         w.playsound(sndfreespins);
     tk::doevents();
-    if (exited(w, Win::inseries))
+    if (exited(w))
         return false;
     tk::pause(2000);
     w.Timerwincounter->setEnabled(false);
@@ -151,7 +139,7 @@ bool award(dezeriv& w)
     w.spinsleft->hide();
     w.panfreespin->hide();
     slidebanner(w);
-    if (exited(w, Win::inseries))
+    if (exited(w))
         return false;
     if (!inseries(w))
         w.playsound(sndfreespins);
@@ -164,6 +152,7 @@ bool award(dezeriv& w)
     w.autoplayon->setEnabled(false);
 
     w.freespinmode = tk::True;
+    w.spinwin = dezeriv::SpinWin::none;
     // autoplaymode keeps its value: autoplay resumes when the series ends.
     w.tmrautospin->setEnabled(false);
 
@@ -178,7 +167,7 @@ bool award(dezeriv& w)
     w.btnoptions->setEnabled(false);
     w.KeyPreview = false;
     tk::doevents();
-    if (exited(w, Win::inseries))
+    if (exited(w))
         return false;
 
     if (w.scattercount >= 0 && w.scattercount < static_cast<int>(reels::freespinaward.size()))
@@ -194,7 +183,7 @@ void completeseries(dezeriv& w)
 {
     w.playsound(sndprize);
     tk::doevents();
-    if (exited(w, Win::inseries))
+    if (exited(w))
         return;
     w.Timerrespin->setEnabled(false);
     w.ctrlfreesleft1->hide();
@@ -224,6 +213,7 @@ void freespinprogress(dezeriv& w)
     w.Lblcurrentwin->setCaption(dezeriv::digits(w.lastwin));
     if (w.scattercount < 3)
         tk::add(w.freespinwin, w.lastwin);
+    w.spinwin = dezeriv::SpinWin::none;
     w.LABWIN->setCaption(dezeriv::digits(w.freespinwin));
     w.lblwin->setCaption(dezeriv::money(w.lastwin));
 
@@ -264,6 +254,7 @@ void paidspinend(dezeriv& w)
     // The meters show the new credit when the win counter ends; after a spin
     // without a win they already show it.
     tk::add(w.bank, w.lastwin);
+    w.spinwin = dezeriv::SpinWin::none;
     // Wheel prize money that the credit could not take may fit now that the
     // bet has left it (a prize show still running pays its own at its end).
     if (w.wheelowed > 0 || (w.wheelprize > 0 && !w.wheelrunning()))
@@ -284,7 +275,7 @@ void paidspinend(dezeriv& w)
 // Everything after the strips have landed, for an accepted draw.
 void present(dezeriv& w)
 {
-    if (exited(w, Win::unpaid))
+    if (exited(w))
         return;
     w.tmrtick->setEnabled(true);
 
@@ -292,14 +283,14 @@ void present(dezeriv& w)
         if (const int sound = winsound(w.lastwin))
             w.playsound(static_cast<Sound>(sound));
         tk::doevents();
-        if (exited(w, Win::unpaid))
+        if (exited(w))
             return;
         logomorph(w);
         if (w.jackpotcount > 2 && !wheelstart(w))
             return;
         w.tmrtick->setEnabled(true);
         tk::doevents();
-        if (exited(w, Win::unpaid))
+        if (exited(w))
             return;
     }
 
@@ -395,6 +386,9 @@ void dezeriv::settlespin()
         }
     }
 
+    // From here the draw is decided: its win waits in lastwin until the
+    // settlement hands it to the credit or to the series total.
+    spinwin = SpinWin::inlastwin;
     spinreels();
     present(*this);
 }

@@ -1,4 +1,5 @@
 #include "toolkit/runtime.h"
+#include "platform/exitsignals.h"
 #include "platform/services.h"
 
 #include <QApplication>
@@ -176,6 +177,9 @@ void flushPaints()
 
 void pause(int ms)
 {
+    // Once the program is asked to end, no pause holds it up.
+    if (platform::exitRequested())
+        return;
     flushPaints();
     if (theClock)
         theClock->sleep(ms);
@@ -183,6 +187,8 @@ void pause(int ms)
 
 void pauseInRun(int ms)
 {
+    if (platform::exitRequested())
+        return;
     flushPaints();
     if (theClock)
         theClock->pace(ms);

@@ -45,7 +45,9 @@ private:
 void doevents();
 
 // Blocking pause of the window thread. Everything placed before it reaches the
-// screen first. The sleep itself goes through the clock service.
+// screen first. The sleep itself goes through the clock service. Once a
+// termination signal has arrived (platform::exitRequested) a pause returns at
+// once, and the real clock's sleep ends when one arrives.
 void pause(int ms);
 // The same for the later pauses of one animation run (the first is a plain
 // pause): the clock keeps the run's beat (Clock::pace).

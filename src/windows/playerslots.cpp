@@ -114,7 +114,8 @@ void vantrosoptions::player1_KeyPress(int16_t& keyascii)
     w.setCaption(QStringLiteral("Current Player       ") + name);
     if (tk::OptionButton* b = machine(w.slotnumber()))
         b->setCaption(name);
-    w.saveplayer(cabinet::dezeriv::NameKey::AfterStatistics);
+    if (!w.saveplayer(cabinet::dezeriv::NameKey::AfterStatistics))
+        w.tellsavefailed();
 }
 
 void vantrosoptions::Btndeletedetails_Click()
@@ -136,7 +137,11 @@ void vantrosoptions::Btndeletedetails_Click()
         w.grandwon = 0;
         w.majorwon = 0;
         w.minorwon = 0;
-        w.saveplayer();
+        if (!w.saveplayer()) {
+            w.tellsavefailed();
+            if (!self)
+                return;
+        }
         w.Lblcredit->setCaption(QString());
         w.PANELBANK->setCaption(QString());
     }

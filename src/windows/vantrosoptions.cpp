@@ -425,7 +425,11 @@ void vantrosoptions::Form_Load()
     main.finishcoins();
 
     show();
-    main.saveplayer(cabinet::dezeriv::NameKey::Last);
+    if (!main.saveplayer(cabinet::dezeriv::NameKey::Last)) {
+        main.tellsavefailed();
+        if (!self)
+            return;
+    }
 
     // The slot list.
     for (int i = 1; i <= 6; ++i) {
@@ -465,7 +469,14 @@ void vantrosoptions::Form_Load()
 
 void vantrosoptions::btnokplayer_Click()
 {
-    main.saveplayer(cabinet::dezeriv::NameKey::Last);
+    // A failed save is told once: the close handling below saves again.
+    QPointer<vantrosoptions> self(this);
+    failuretold_ = !main.saveplayer(cabinet::dezeriv::NameKey::Last);
+    if (failuretold_) {
+        main.tellsavefailed();
+        if (!self)
+            return;
+    }
     player1->clear();
     main.setEnabled(true);
     main.show();
@@ -491,7 +502,8 @@ void vantrosoptions::Form_QueryUnload(int16_t& cancel, int unloadMode)
     main.doublebutton->setEnabled(false);
     if (main.reelspeed == 0)
         main.reelspeed = 1;
-    main.saveplayer(cabinet::dezeriv::NameKey::None);
+    if (!main.saveplayer(cabinet::dezeriv::NameKey::None) && !failuretold_)
+        main.tellsavefailed();
     player1->clear();
     main.show();
     main.raise();

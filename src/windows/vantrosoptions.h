@@ -92,6 +92,7 @@ private:
     QHash<QString, QWidget*> byName_;
     bool opening_ = false;
     bool closed_ = false;
+    bool failuretold_ = false;   // the O.K. has told the player its save failed
 };
 
 } // namespace windows

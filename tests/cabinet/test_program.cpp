@@ -1,8 +1,10 @@
 // The running program: one copy per settings store, and the system's
 // termination requests (a logout, a kill, Ctrl+C) running the exit routine.
+#include "cabinet/dezeriv.h"
 #include "cabinet/program.h"
 #include "common/testmain.h"
 #include "platform/doubles.h"
+#include "platform/exitsignals.h"
 #include "platform/storelock.h"
 #include "toolkit/runtime.h"
 #include "windows/aboutvantros.h"
@@ -18,9 +20,14 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <QStandardPaths>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 using platform::StoreLock;
@@ -88,6 +95,126 @@ bool catches(qint64 pid, int signal)
     return false;
 }
 
+// Tells when a file of a folder is opened (inotify), as a process that reads
+// it does.
+class OpenWatch {
+public:
+    OpenWatch(const QString& folder, const QString& file)
+        : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name(file.toLocal8Bit())
+    {
+        if (fd >= 0)
+            inotify_add_watch(fd, QFile::encodeName(folder).constData(), IN_OPEN);
+    }
+    ~OpenWatch()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    // Whether the file has been opened since the watch began.
+    bool opened()
+    {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n;
+        while (!seen && (n = ::read(fd, buffer, sizeof buffer)) > 0) {
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len > 0 && name == e->name)
+                    seen = true;
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+        return seen;
+    }
+
+private:
+    int fd;
+    QByteArray name;
+    bool seen = false;
+};
+
+// The player record of the game's own store.
+QString storedValue(const QString& config, const QString& key)
+{
+    QSettings players(QDir(config).filePath("darirarura.ini"), QSettings::IniFormat);
+    return players.value("player1/" + key).toString();
+}
+
+// A fresh store for the real game: the notice passed, credit 1250 (or
+// `bank`), sounds off.
+QProcessEnvironment gameStore(const QString& home, const QString& bank = "1250")
+{
+    const QString config = QDir(home).filePath("config");
+    QDir().mkpath(config);
+    QFile ini(QDir(config).filePath("darirarura.ini"));
+    if (ini.open(QIODevice::WriteOnly))
+        ini.write("[notice]\nautoplay=-1\n\n[player1]\nbank=" + bank.toLatin1() + "\ncurrentplayer=Kim\n");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", config);
+    return env;
+}
+
+// The start-up step at which a test raises SIGTERM (see cabinet::startupStep).
+const char* signalAtStep = nullptr;
+void raiseAtStep(const char* step)
+{
+    if (signalAtStep && qstrcmp(step, signalAtStep) == 0)
+        std::raise(SIGTERM);
+}
+
+// The game's main window on an X display: the top-level window whose name
+// the start-up has written (it does so once the record is read).
+Window findGame(Display* d, Window w)
+{
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) && name) {
+        const bool game = qstrncmp(name, "Current Player", 14) == 0;
+        XFree(name);
+        if (game)
+            return w;
+    }
+    Window root, parent, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &kids, &n))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < n && !found; ++i)
+        found = findGame(d, kids[i]);
+    if (kids)
+        XFree(kids);
+    return found;
+}
+
+// The pixels of a rectangle of a window.
+QByteArray grab(Display* d, Window w, const QRect& r)
+{
+    XImage* image = XGetImage(d, w, r.x(), r.y(), unsigned(r.width()), unsigned(r.height()), AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    QByteArray pixels(image->data, image->bytes_per_line * image->height);
+    XDestroyImage(image);
+    return pixels;
+}
+
+// A mouse press and release of the left button at a point of the window.
+void click(Display* d, Window w, QPoint at)
+{
+    XEvent e{};
+    e.xbutton.type = ButtonPress;
+    e.xbutton.display = d;
+    e.xbutton.window = w;
+    e.xbutton.root = DefaultRootWindow(d);
+    e.xbutton.x = at.x();
+    e.xbutton.y = at.y();
+    e.xbutton.button = Button1;
+    e.xbutton.same_screen = True;
+    XSendEvent(d, w, True, ButtonPressMask, &e);
+    e.xbutton.type = ButtonRelease;
+    e.xbutton.state = Button1Mask;
+    XSendEvent(d, w, True, ButtonReleaseMask, &e);
+    XSync(d, False);
+}
+
 } // namespace
 
 class TestProgram : public QObject {
@@ -102,6 +229,11 @@ private slots:
     void lockFileLeftBehindDoesNotBlock();
     void realGameEndsOnSigterm_data();
     void realGameEndsOnSigterm();
+    void signalBeforeTheRecordIsRead_data();
+    void signalBeforeTheRecordIsRead();
+    void secondSignalChangesNothing();
+    void realGameSignalAtStart();
+    void realGameSavesWhenTheDisplayGoes();
 };
 
 void TestProgram::terminationRequestRunsTheExit_data()
@@ -290,7 +422,12 @@ void TestProgram::realGameEndsOnSigterm()
         QFile ini(QDir(config).filePath("darirarura.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[notice]\nautoplay=-1\n\n[player1]\nbank=1250\ncurrentplayer=Kim\n");
+        QFile jackpots(QDir(config).filePath("davivuz.ini"));
+        QVERIFY(jackpots.open(QIODevice::WriteOnly));
+        jackpots.write("[player1]\ngrand=0\n");
     }
+    // The jackpots' file is opened only by the start-up's read of the record.
+    OpenWatch recordRead(config, "davivuz.ini");
     QProcess game;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
@@ -299,8 +436,9 @@ void TestProgram::realGameEndsOnSigterm()
     game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     game.start(QStringLiteral(SLOTS_GAME), {});
     QVERIFY(game.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(catches(game.processId(), SIGTERM) || game.state() != QProcess::Running, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(recordRead.opened() || game.state() != QProcess::Running, 60000);
     QCOMPARE(game.state(), QProcess::Running);
+    QVERIFY(catches(game.processId(), SIGTERM));
 
     StoreLock probe(QDir(config).filePath("darirarura.lock"));
     QCOMPARE(probe.claim(), Claim::HeldElsewhere);
@@ -327,6 +465,149 @@ void TestProgram::realGameEndsOnSigterm()
     if (beside == "file")
         QCOMPARE(left.size(), 0);
     QVERIFY(!QFile::exists(QDir(config).filePath("davivuz.ini.lock")));
+}
+
+void TestProgram::signalBeforeTheRecordIsRead_data()
+{
+    QTest::addColumn<QString>("step");    // empty: before the program starts
+    QTest::addColumn<bool>("written");
+    QTest::newRow("before the window") << QString() << false;
+    QTest::newRow("window shown") << "shown" << false;
+    QTest::newRow("sound bank loaded") << "sound bank" << false;
+    QTest::newRow("record read") << "player record" << true;
+}
+
+// A termination request that comes before the start-up has read the record
+// ends the game without writing; once it is read, the exit writes it.
+// Either way the program ends normally, with status 0.
+void TestProgram::signalBeforeTheRecordIsRead()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, written);
+    QTemporaryDir folder;
+    StoreLock lock(QDir(folder.path()).filePath("darirarura.lock"));
+    Program p;
+    p.doubles.settings.values["darirarura/player1/bank"] = "1250";
+    QVERIFY(platform::catchExitSignals());
+    const QByteArray name = step.toLatin1();
+    signalAtStep = name.constData();
+    cabinet::startupStep = raiseAtStep;
+    if (step.isEmpty())
+        std::raise(SIGTERM);
+    const int rc = p.run(lock);
+    cabinet::startupStep = nullptr;
+    signalAtStep = nullptr;
+
+    QVERIFY(!p.timedOut);
+    QCOMPARE(rc, 0);
+    QCOMPARE(p.servicesAsked, step.isEmpty() ? 0 : 1);
+    QCOMPARE(p.doubles.settings.reads.isEmpty(), !written);
+    QCOMPARE(p.doubles.settings.batches, written ? QList<int>{18} : QList<int>{});
+    QCOMPARE(p.stored("bank"), QString("1250"));
+    QVERIFY(!platform::exitRequested());
+    QVERIFY(!mainWindow());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A second request after the exit has written the record changes nothing,
+// and the process lives on to end as the program does.
+void TestProgram::secondSignalChangesNothing()
+{
+    QTemporaryDir folder;
+    StoreLock lock(QDir(folder.path()).filePath("darirarura.lock"));
+    Program p;
+    int seconds = 0;
+    const int rc = p.run(lock, [&] {
+        cabinet::dezeriv* w = mainWindow();
+        QVERIFY(w);
+        QObject::connect(w, &cabinet::dezeriv::ended, [&seconds] {
+            ++seconds;
+            std::raise(SIGTERM);
+        });
+        std::raise(SIGTERM);
+    });
+    QVERIFY(!p.timedOut);
+    QCOMPARE(rc, 0);
+    QCOMPARE(seconds, 1);
+    QCOMPARE(p.doubles.settings.batches, QList<int>{18});
+    std::raise(SIGTERM);   // after the program's end: still caught
+    QVERIFY(!mainWindow());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The game itself, signalled as soon as it catches the signal (its first
+// instruction) and at once after its window appears: it ends with status 0,
+// its record whole.
+void TestProgram::realGameSignalAtStart()
+{
+    for (int run = 0; run < 4; ++run) {
+        QTemporaryDir home;
+        QProcess game;
+        game.setProcessEnvironment(gameStore(home.path()));
+        game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        game.start(QStringLiteral(SLOTS_GAME), {});
+        QVERIFY(game.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(catches(game.processId(), SIGTERM) || game.state() != QProcess::Running, 60000);
+        QCOMPARE(game.state(), QProcess::Running);
+        QCOMPARE(::kill(pid_t(game.processId()), SIGTERM), 0);
+        if (run % 2)
+            QCOMPARE(::kill(pid_t(game.processId()), SIGTERM), 0);   // and a second one
+        QVERIFY(game.waitForFinished(60000));
+        QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game.exitCode(), 0);
+        QCOMPARE(storedValue(QDir(home.path()).filePath("config"), "bank"), QString("1250"));
+    }
+}
+
+// The game on an X server of its own: credit 1000, Insert NOTES, then the X
+// server ends. The game writes the record with the 5000 coins before it
+// ends, without the display.
+void TestProgram::realGameSavesWhenTheDisplayGoes()
+{
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty())
+        QSKIP("Xvfb is not installed");
+    QProcess server;
+    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    QVERIFY(server.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine() || server.state() != QProcess::Running, 60000);
+    const QString display = ":" + QString::fromLatin1(server.readLine()).trimmed();
+    QVERIFY(display.size() > 1);
+    Display* x = XOpenDisplay(display.toLatin1().constData());
+    QVERIFY(x);
+
+    QTemporaryDir home;
+    QProcessEnvironment env = gameStore(home.path(), "1000");
+    env.insert("DISPLAY", display);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    QProcess game;
+    game.setProcessEnvironment(env);
+    game.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    game.start(QStringLiteral(SLOTS_GAME), {});
+    QVERIFY(game.waitForStarted());
+
+    // The window of a loaded game, its credit meter painted. In pixels of the
+    // window: the credit meter PANELBANK from (175, 10), the NOTES picture
+    // from (492, 514) in the control panel, 77 x 44.
+    Window w = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((w = findGame(x, DefaultRootWindow(x))) != 0, 60000);
+    const QRect meter(170, 5, 90, 30);
+    QByteArray before;
+    QTRY_VERIFY_WITH_TIMEOUT(!(before = grab(x, w, meter)).isEmpty() && before.count(before[0]) != before.size(),
+                             60000);
+    // Insert NOTES, and wait for the meter to show the new credit.
+    click(x, w, QPoint(530, 536));
+    QTRY_VERIFY_WITH_TIMEOUT(grab(x, w, meter) != before, 60000);
+    XCloseDisplay(x);
+
+    server.terminate();
+    QVERIFY(server.waitForFinished(60000));
+    QVERIFY(game.waitForFinished(60000));
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+    const QString config = QDir(home.path()).filePath("config");
+    QCOMPARE(storedValue(config, "bank"), QString("6000"));
+    QCOMPARE(storedValue(config, "amountinvested"), QString("5000"));
+    QCOMPARE(storedValue(config, "currentplayer"), QString("Kim"));
 }
 
 SLOTS_TEST_MAIN(TestProgram)

@@ -18,8 +18,11 @@
 //   jq5        1  5  9  1  1   on 5 lines: jack x3 on line 1 (5) + queen x3 on line 3 (10)
 #include <QtTest>
 
+#include <csignal>
+
 #include "common/machine.h"
 #include "common/testmain.h"
+#include "platform/exitsignals.h"
 #include "reels/tables.h"
 #include "spin/winsound.h"
 
@@ -139,6 +142,8 @@ private slots:
     void firstFlashTickAfterASpinRunsInPhaseZero();
     void exitDuringASpinLosesNoMoney_data();
     void exitDuringASpinLosesNoMoney();
+    void signalDuringAPauseEndsThePauses_data();
+    void signalDuringAPauseEndsThePauses();
     void payoutControl_data();
     void payoutControl();
     void payoutLevelOneNeverVoids();
@@ -536,6 +541,9 @@ void TestSettlement::exitDuringASpinLosesNoMoney()
     QVERIFY(w.exiting());
     QCOMPARE(saved(m, "bank"), QString::number(bank));
     QCOMPARE(saved(m, "games"), QString::number(games));
+    // One save of the whole record (one replacement of each file), made
+    // after the win was credited, and nothing written after it.
+    QCOMPARE(m.doubles.settings.batches, QList<int>{18});
     // The spin went no further than the exit: nothing is credited twice and
     // nothing the exit stopped runs again.
     QCOMPARE(w.bank, bank);
@@ -547,6 +555,84 @@ void TestSettlement::exitDuringASpinLosesNoMoney()
         QVERIFY(m.doubles.clock.pauses.isEmpty());
     for (tk::Timer* t : w.timers())
         QVERIFY2(!t->isEnabled(), qPrintable(w.timers().key(t)));
+}
+
+// A clock that records the pauses and, at the pause numbered `at` (1 = the
+// first), raises a termination signal while it "sleeps", as a logout would.
+class SignallingClock : public platform::Clock {
+public:
+    explicit SignallingClock(int at) : at(at) { tk::setClock(this); }
+    ~SignallingClock() override { tk::setClock(previous); }
+    void sleep(int ms) override
+    {
+        pauses.append(ms);
+        if (pauses.size() == at)
+            std::raise(SIGTERM);
+    }
+    QList<int> pauses;
+
+private:
+    int at;
+    platform::Clock* previous = tk::clock();
+};
+
+void TestSettlement::signalDuringAPauseEndsThePauses_data()
+{
+    QTest::addColumn<Stops>("stops");
+    QTest::addColumn<int>("at");      // the pause during which the signal comes
+    QTest::addColumn<int>("pause");   // its length
+    QTest::newRow("reel animation, first pause") << worked << 1 << 2;
+    QTest::newRow("reel animation, later pause") << worked << 40 << 2;
+    QTest::newRow("reel animation, last pause") << scatter3 << -1 << 2;
+    // The award's pause is the longest of the spin: its win is in the new
+    // series' total, which the exit credits.
+    QTest::newRow("free-spin award pause") << scatter3 << 0 << 2000;
+}
+
+// The signal cuts the pause short and no later pause holds the exit up; what
+// the spin decided is credited before the one save.
+void TestSettlement::signalDuringAPauseEndsThePauses()
+{
+    QFETCH(Stops, stops);
+    QFETCH(int, at);
+    QFETCH(int, pause);
+    // Where the animation's pauses end, and the money of the spin (credit
+    // and a new series' total): a first spin on the recording clock.
+    int animation = 0;
+    int32_t bank = 0;
+    {
+        testsupport::Machine probe;
+        auto& w = startMachine(probe, 25, 1, 10000);
+        silenceTimers(w);
+        pushDraw(probe, stops);
+        w.drawreel1();
+        animation = int(probe.doubles.clock.pauses.size()) - (stops == scatter3 ? 1 : 0);
+        bank = w.bank + w.freespinwin;
+        QVERIFY(bank > 10000 - 25);
+    }
+    if (at == -1)
+        at = animation;
+    else if (at == 0)
+        at = animation + 1;
+
+    testsupport::Machine m;
+    auto& w = startMachine(m, 25, 1, 10000);
+    silenceTimers(w);
+    platform::ExitSignals exitSignals;
+    QVERIFY(exitSignals.active());
+    connect(&exitSignals, &platform::ExitSignals::received, &w,
+            [&w] { w.quitgame(cabinet::dezeriv::ExitCause::Signal); });
+    SignallingClock clock(at);
+    pushDraw(m, stops);
+    w.drawreel1();
+
+    QVERIFY(platform::exitRequested());
+    QVERIFY(w.exiting());
+    QCOMPARE(clock.pauses.size(), at);
+    QCOMPARE(clock.pauses.last(), pause);
+    QCOMPARE(saved(m, "bank"), QString::number(bank));
+    QCOMPARE(w.bank, bank);
+    QCOMPARE(m.doubles.settings.batches, QList<int>{18});
 }
 
 // ---- payout control ---------------------------------------------------------

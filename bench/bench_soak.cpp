@@ -669,5 +669,5 @@ int main(int argc, char** argv)
 {
     // With the real sound the media back end's own teardown may abort after
     // a session of many sounds; the figures are printed by then.
-    platform::endprocess(run(argc, argv));
+    return platform::endprocess(run(argc, argv));
 }

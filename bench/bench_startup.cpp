@@ -1,6 +1,7 @@
-// Start-up cost: time from process start to the first painted frame of the
-// main window, broken down by the window's start-up steps, and memory at
-// that frame. Prints figures; never fails.
+// Start-up cost: time from process start to the first frame of the main
+// window as the player sees it (its pixels handed to the display server and
+// carried out there), broken down by the window's start-up steps, and memory
+// at that frame. Prints figures; never fails.
 //
 //   bench_startup [--runs N]
 //
@@ -16,6 +17,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -24,6 +27,7 @@
 #include <QPair>
 #include <QRegularExpression>
 #include <cstdio>
+#include <cstdlib>
 #include <algorithm>
 #include <map>
 #include <malloc.h>
@@ -34,6 +38,7 @@
 #include <time.h>
 #include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 extern char** environ;
 
@@ -115,8 +120,8 @@ int runChildren(int runs)
     }
     // What the game takes over the bare window run just after it: the two see
     // the same phase of a machine whose speed drifts.
-    const std::vector<double>& game = figures["process start to paint"].second;
-    const std::vector<double>& bare = figures["bare window: process start to paint"].second;
+    const std::vector<double>& game = figures["process start to frame"].second;
+    const std::vector<double>& bare = figures["bare window: process start to frame"].second;
     std::vector<double> over;
     for (size_t i = 0; i < std::min(game.size(), bare.size()); ++i)
         over.push_back(game[i] - bare[i]);
@@ -170,22 +175,70 @@ double statusMiB(const char* key)
     return -1;
 }
 
-class FirstPaint : public QObject {
+// Waits until the display server has carried out every request this
+// process sent it so far (a round trip on Qt's own connection, so it comes
+// after the window's pixels). Nothing to wait for without an X server.
+void roundTrip()
+{
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_connection_t* c = x11->connection();
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+}
+
+// Ends the event loop at the window's first frame on the display. A paint
+// event only starts a frame: the widget and then its children paint into
+// the backing store, which is flushed to the window in the same dispatch,
+// and only once the window is exposed. So after the first paint of the
+// watched widget (or a later expose of its window) a check runs once that
+// dispatch is over; when the window is exposed by then, the frame has been
+// flushed, and a round trip makes sure the server has drawn it.
+class FirstFrame : public QObject {
 public:
-    bool eventFilter(QObject*, QEvent* e) override
+    explicit FirstFrame(QWidget* watched) : watched(watched) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint && !seen) {
-            seen = true;
-            QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+        if (done)
+            return false;
+        if (e->type() == QEvent::Paint && o == watched) {
+            if (!painted)
+                paintedAt = sinceMain.nsecsElapsed() / 1e6;
+            painted = true;
+            checkSoon();
+        } else if (e->type() == QEvent::Expose && painted) {
+            checkSoon();
         }
         return false;
     }
-    bool seen = false;
+    bool done = false;
+    double paintedAt = 0;   // ms since main(): the watched widget's first paint event
+    double flushedAt = 0;   // ms since main(): that frame flushed, before the round trip
+
+private:
+    void checkSoon()
+    {
+        if (pending)
+            return;
+        pending = true;
+        QTimer::singleShot(0, this, [this] {
+            pending = false;
+            QWindow* handle = watched->window()->windowHandle();
+            if (done || !handle || !handle->isExposed())
+                return;
+            done = true;
+            flushedAt = sinceMain.nsecsElapsed() / 1e6;
+            roundTrip();
+            QCoreApplication::quit();
+        });
+    }
+    QWidget* watched;
+    bool painted = false;
+    bool pending = false;
 };
 
 // The child's run for a bare Qt window: this same program, but only the
 // application object and an empty widget of the game window's size, shown
-// until its first paint.
+// until its first frame is on the display.
 int bareWindow(int& argc, char** argv, double execToMain)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -194,17 +247,19 @@ int bareWindow(int& argc, char** argv, double execToMain)
     const double appReady = sinceMain.nsecsElapsed() / 1e6;
     QWidget window;
     window.resize(800, 600);
-    FirstPaint first;
-    window.installEventFilter(&first);
+    FirstFrame first(&window);
     window.show();
     app.exec();
-    const double mainToPaint = sinceMain.nsecsElapsed() / 1e6;
-    const double processToPaint = msSinceExec();
+    const double mainToFrame = sinceMain.nsecsElapsed() / 1e6;
+    const double processToFrame = msSinceExec();
     std::printf("startup: process start to main() %8.1f ms\n", execToMain);
     std::printf("startup: application object      %8.1f ms\n", appReady);
-    std::printf("startup: main() to first paint   %8.1f ms\n", mainToPaint);
-    std::printf("startup: process start to paint  %8.1f ms\n", processToPaint);
-    std::printf("startup: resident at first paint %8.1f MiB\n", statusMiB("VmRSS"));
+    std::printf("startup: first paint event       %8.1f ms\n", first.paintedAt - appReady);
+    std::printf("startup: painted and flushed     %8.1f ms\n", first.flushedAt - first.paintedAt);
+    std::printf("startup: drawn by the server     %8.1f ms\n", mainToFrame - first.flushedAt);
+    std::printf("startup: main() to first frame   %8.1f ms\n", mainToFrame);
+    std::printf("startup: process start to frame  %8.1f ms\n", processToFrame);
+    std::printf("startup: resident at first frame %8.1f MiB\n", statusMiB("VmRSS"));
     return 0;
 }
 
@@ -235,13 +290,12 @@ int main(int argc, char** argv)
     platform::TestServices doubles;   // no sound device or display switch needed here
     cabinet::dezeriv window(doubles.services());
     const double windowBuilt = sinceMain.nsecsElapsed() / 1e6;
-    FirstPaint first;
-    window.client()->installEventFilter(&first);
+    FirstFrame first(window.client());
     window.load();
     const double loaded = sinceMain.nsecsElapsed() / 1e6;
     app.exec();
-    const double mainToPaint = sinceMain.nsecsElapsed() / 1e6;
-    const double processToPaint = msSinceExec();
+    const double mainToFrame = sinceMain.nsecsElapsed() / 1e6;
+    const double processToFrame = msSinceExec();
     const double rss = statusMiB("VmRSS"), anon = statusMiB("RssAnon"), file = statusMiB("RssFile");
     const struct mallinfo2 heap = mallinfo2();
 
@@ -253,10 +307,12 @@ int main(int argc, char** argv)
     printSteps(appReady, windowBuilt);
     std::printf("startup: load handler            %8.1f ms\n", loaded - windowBuilt);
     printSteps(windowBuilt, loaded);
-    std::printf("startup: first paint             %8.1f ms\n", mainToPaint - loaded);
-    std::printf("startup: main() to first paint   %8.1f ms\n", mainToPaint);
-    std::printf("startup: process start to paint  %8.1f ms\n", processToPaint);
-    std::printf("startup: resident at first paint %8.1f MiB (%.1f anonymous, %.1f file)\n", rss, anon, file);
+    std::printf("startup: first paint event       %8.1f ms\n", first.paintedAt - loaded);
+    std::printf("startup: painted and flushed     %8.1f ms\n", first.flushedAt - first.paintedAt);
+    std::printf("startup: drawn by the server     %8.1f ms\n", mainToFrame - first.flushedAt);
+    std::printf("startup: main() to first frame   %8.1f ms\n", mainToFrame);
+    std::printf("startup: process start to frame  %8.1f ms\n", processToFrame);
+    std::printf("startup: resident at first frame %8.1f MiB (%.1f anonymous, %.1f file)\n", rss, anon, file);
     std::printf("startup: heap in use             %8.1f MiB (%.1f held by malloc)\n",
                 (heap.uordblks + heap.hblkhd) / 1048576.0, (heap.arena + heap.hblkhd) / 1048576.0);
     std::printf("startup: peak resident memory    %8.1f MiB\n", usage.ru_maxrss / 1024.0);

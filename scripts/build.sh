@@ -1,7 +1,14 @@
 #!/bin/sh
-# Installs what is missing, then configures and builds everything in build/.
+# Installs what is missing, configures build/ and builds the targets named
+# on the command line (every target when none is named).
 set -e
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
+if [ $# -gt 0 ]; then
+  TARGETS=""
+  for t in "$@"; do TARGETS="$TARGETS --target $t"; done
+  cmake --build build $TARGETS
+else
+  cmake --build build
+fi

@@ -25,5 +25,5 @@ int main(int argc, char** argv)
                                                   : QDir(folder).filePath(QStringLiteral("darirarura.lock")));
         code = cabinet::runprogram(lock, platform::realServices);
     }
-    platform::endprocess(code);
+    return platform::endprocess(code);
 }

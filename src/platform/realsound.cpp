@@ -1,6 +1,7 @@
 #include "platform/realsound.h"
 
 #include "platform/audiooutput.h"
+#include "platform/endprocess.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -139,8 +140,10 @@ private:
             if (!QFileInfo::exists(path))
                 path = QStringLiteral(SLOTS_AUDIO_LIBRARY);
             QLibrary library(path);
-            if (auto create = reinterpret_cast<CreateAudioOutput>(library.resolve(kCreateAudioOutput)))
+            if (auto create = reinterpret_cast<CreateAudioOutput>(library.resolve(kCreateAudioOutput))) {
+                noteAudioBackendStarted();   // the process now ends as platform/endprocess.h says
                 out.reset(create(status));
+            }
         }
         return out.get();
     }

@@ -17,12 +17,15 @@ public:
 protected:
     SideWindow(cabinet::dezeriv& mainWindow, int clientWidth, int clientHeight);
 
-    // Names the main window's pointer that holds this window.
+    // Names the main window's pointer that holds this window; called from
+    // the window's own constructor. The pointer to the whole window is taken
+    // here, while it is alive: forget() runs from this class's destructor,
+    // when the derived part is gone and a cast down to it is no longer valid.
     template <class W>
     void belongTo(W* cabinet::dezeriv::*slot)
     {
-        forget_ = [this, slot] {
-            W* self = static_cast<W*>(this);
+        W* self = static_cast<W*>(this);
+        forget_ = [this, slot, self] {
             if (main.*slot == self)
                 main.*slot = nullptr;
         };

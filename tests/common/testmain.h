@@ -28,7 +28,9 @@ inline void prepareEnvironment(QTemporaryDir& home)
 } // namespace testsupport
 
 // The test's objects and the application object are destroyed before the
-// process ends; the process then ends as the game does (platform/endprocess.h).
+// process ends; the process then ends as the game does (platform/endprocess.h):
+// through _Exit where the media back end was started, by a normal return
+// everywhere else.
 #define SLOTS_TEST_MAIN(TestObject)                                  \
     int main(int argc, char** argv)                                  \
     {                                                                \
@@ -43,5 +45,5 @@ inline void prepareEnvironment(QTemporaryDir& home)
             QTEST_SET_MAIN_SOURCE_PATH                               \
             code = QTest::qExec(&tc, argc, argv);                    \
         }                                                            \
-        platform::endprocess(code);                                  \
+        return platform::endprocess(code);                           \
     }

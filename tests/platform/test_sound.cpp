@@ -29,6 +29,7 @@ SoundImage shortSound(const QString& name, int bits = 8)
 }
 bool haveDevice()
 {
+    platform::noteAudioBackendStarted();
     return !QMediaDevices::defaultAudioOutput().isNull();
 }
 // What the channel is expected to hold: the sound, or silence without a device.

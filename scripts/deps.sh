@@ -9,7 +9,8 @@
 #   the game         the GStreamer plugins the media back end needs, the fonts
 #                    the captions and the art are drawn with
 #   the test pass    Xvnc for the real-window run, PulseAudio and pactl for
-#                    its null sink
+#                    its null sink, Xvfb for the program test that ends the
+#                    game's own X server under it
 # As root it runs apt-get itself, otherwise through sudo; without sudo it
 # says what to run.
 set -e
@@ -18,7 +19,7 @@ PKGS="cmake ninja-build ccache g++ pkg-config \
  libxrandr-dev libx11-dev libxcb1-dev libbenchmark-dev dbus-daemon \
  gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
  fonts-liberation2 fonts-comic-neue fonts-dejavu-core \
- tigervnc-standalone-server pulseaudio pulseaudio-utils"
+ tigervnc-standalone-server pulseaudio pulseaudio-utils xvfb"
 MISSING=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || MISSING="$MISSING $p"

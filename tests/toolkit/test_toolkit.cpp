@@ -667,7 +667,7 @@ void TestToolkit::autoSizeLabelGrowsWithText()
 
 void TestToolkit::pauseSleepsThroughTheClock()
 {
-    platform::RecordingClock clock;
+    platform::TestClock clock;
     tk::setClock(&clock);
     tk::pause(125);
     tk::pause(0);

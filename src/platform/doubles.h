@@ -1,6 +1,7 @@
 #pragma once
-// Test doubles of the platform services: scripted randomness, recorded pauses,
-// sounds, display requests and links, and an in-memory settings store.
+// Test doubles of the platform services: scripted randomness, a clock the
+// test advances, recorded sounds, display requests and links, and an
+// in-memory settings store.
 #include "platform/services.h"
 
 #include <QList>
@@ -8,6 +9,7 @@
 #include <QPair>
 #include <QStringList>
 #include <deque>
+#include <vector>
 
 namespace platform {
 
@@ -21,11 +23,46 @@ public:
     QList<int> asked;   // the n of every pick, in order
 };
 
-class RecordingClock : public Clock {
+// A clock on which time passes only when the test lets it: a pause is
+// recorded and returns at once, moving the time on by its length, and
+// advance() moves it on as the event loop does while the thread waits for
+// events. The timers made on it (every toolkit timer of a window built while
+// it is in force) tick as the real ones do, only from the event loop: in
+// advance(), each at the time it falls due, in time order; in a yield
+// (runDueTimers), those due by then. Never inside a pause, where the real
+// thread sleeps: a timer that fell due in one ticks at the next yield, once,
+// however many intervals have passed, and falls due next an interval after
+// that. A tick never runs inside itself.
+class TestClock : public Clock {
 public:
-    void sleep(int ms) override { pauses.append(ms); }
+    TestClock() = default;
+    TestClock(const TestClock&) = delete;
+    TestClock& operator=(const TestClock&) = delete;
+    ~TestClock() override;
+
+    void sleep(int ms) override;
+    std::unique_ptr<ClockTimer> timer(std::function<void()> tick) override;
+    void runDueTimers() override;
+
+    // Lets ms pass. Every tick that falls due by then runs at its time; a
+    // pause inside a tick moves the time on as well (at least to now + ms).
+    void advance(int ms);
+    // The time in milliseconds since the clock was made.
+    qint64 now() const { return now_; }
+
     qint64 total() const { qint64 t = 0; for (int p : pauses) t += p; return t; }
-    QList<int> pauses;
+    QList<int> pauses;   // every pause, in order
+
+private:
+    class Timer;
+    friend class Timer;
+    // The earliest due time of the running timers; -1 when none runs.
+    qint64 nextDue() const;
+
+    qint64 now_ = 0;
+    quint64 made_ = 0;              // tells a timer from a later one at its address
+    quint64 starts_ = 0;            // orders timers due at the same time
+    std::vector<Timer*> timers_;    // every timer made on it, alive
 };
 
 class RecordingSound : public SoundPlayer {
@@ -83,7 +120,7 @@ public:
 // All doubles in one object, for a test fixture.
 struct TestServices {
     ScriptedRandom random;
-    RecordingClock clock;
+    TestClock clock;
     RecordingSound sound;
     MemorySettings settings;
     RecordingDisplay display;

@@ -7,6 +7,8 @@
 #include "platform/realsound.h"
 
 #include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
 
 namespace platform {
 
@@ -16,6 +18,37 @@ bool SettingsStore::writeBatch(const QList<SettingsValue>& values)
     for (const SettingsValue& v : values)
         ok = write(v.app, v.section, v.key, v.value) && ok;
     return ok;
+}
+
+namespace {
+
+// A timer on a QTimer: Qt's event loop runs its ticks. A precise timer keeps
+// its beat: each tick falls due an interval after the one before, or an
+// interval from when it ran if that one was late.
+class EventLoopTimer : public ClockTimer {
+public:
+    explicit EventLoopTimer(std::function<void()> tick)
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, std::move(tick));
+    }
+    void start(int intervalMs) override { timer_.start(std::max(1, intervalMs)); }
+    void stop() override { timer_.stop(); }
+
+private:
+    QTimer timer_;
+};
+
+} // namespace
+
+std::unique_ptr<ClockTimer> Clock::eventLoopTimer(std::function<void()> tick)
+{
+    return std::make_unique<EventLoopTimer>(std::move(tick));
+}
+
+std::unique_ptr<ClockTimer> Clock::timer(std::function<void()> tick)
+{
+    return eventLoopTimer(std::move(tick));
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -17,7 +19,20 @@ public:
     virtual int pick(int n) = 0;
 };
 
-// Blocking pauses of the window thread (the reel animation, the award pause).
+// A repeating timer of the window thread on a clock's time. While started it
+// falls due every interval; its tick runs only from the event loop (between
+// handlers or inside a yield), once however many intervals have passed.
+class ClockTimer {
+public:
+    virtual ~ClockTimer() = default;
+    // Starts it anew: the first tick falls due intervalMs (at least 1) from
+    // now.
+    virtual void start(int intervalMs) = 0;
+    virtual void stop() = 0;
+};
+
+// Time on the window thread: its blocking pauses (the reel animation, the
+// award pause) and the windows' timers.
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -29,6 +44,15 @@ public:
     // wake-up delay are part of the time the placement shows rather than
     // added to it. By default a plain sleep.
     virtual void pace(int ms) { sleep(ms); }
+    // A timer on this clock that calls tick when it falls due. By default
+    // Qt's event loop runs it (eventLoopTimer).
+    virtual std::unique_ptr<ClockTimer> timer(std::function<void()> tick);
+    // A yield's part in running timers: the ticks of this clock's timers that
+    // have fallen due run now. Qt's event loop runs its own timers, so by
+    // default this does nothing.
+    virtual void runDueTimers() {}
+    // A timer on a real QTimer (precise, on the calling thread's event loop).
+    static std::unique_ptr<ClockTimer> eventLoopTimer(std::function<void()> tick);
 };
 
 // One in-memory wave image of the sound bank.

@@ -28,19 +28,23 @@ namespace tk {
 
 // ---- Timer ----
 
+static platform::Clock* theClock = nullptr;
+
 Timer::Timer(QObject* parent, int intervalMs, bool enabled) : QObject(parent), interval_(intervalMs)
 {
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &Timer::tick);
+    auto run = [this] { tick(); };
+    timer_ = theClock ? theClock->timer(run) : platform::Clock::eventLoopTimer(run);
     setEnabled(enabled);
 }
+
+Timer::~Timer() = default;
 
 void Timer::restart()
 {
     if (enabled_ && interval_ > 0)
-        timer_.start(interval_);
+        timer_->start(interval_);
     else
-        timer_.stop();
+        timer_->stop();
 }
 
 void Timer::setInterval(int ms)
@@ -149,9 +153,9 @@ void doevents()
         return;
     PaintHold hold;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (theClock)
+        theClock->runDueTimers();
 }
-
-static platform::Clock* theClock = nullptr;
 
 void setClock(platform::Clock* c) { theClock = c; }
 platform::Clock* clock() { return theClock; }

@@ -5,11 +5,11 @@
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <functional>
+#include <memory>
 #include <vector>
 
-namespace platform { class Clock; }
+namespace platform { class Clock; class ClockTimer; }
 
 namespace tk {
 
@@ -17,11 +17,14 @@ namespace tk {
 // only from the event loop (between handlers or inside a yield). Switching it
 // on runs no tick and switching on a running timer does not restart it;
 // ticks that fall due while the thread is busy are not made up; a tick never
-// runs inside itself.
+// runs inside itself. It runs on the clock in force when it is made
+// (setClock): the program's clock runs it on a QTimer, a test's clock when
+// the test lets time pass. With no clock set, on a QTimer.
 class Timer : public QObject {
     Q_OBJECT
 public:
     explicit Timer(QObject* parent = nullptr, int intervalMs = 0, bool enabled = false);
+    ~Timer() override;
     void setInterval(int ms);
     int interval() const { return interval_; }
     void setEnabled(bool on);
@@ -33,7 +36,7 @@ public:
 
 private:
     void restart();
-    QTimer timer_;
+    std::unique_ptr<platform::ClockTimer> timer_;
     int interval_ = 0;
     bool enabled_ = false;
     bool inTick_ = false;
@@ -41,13 +44,14 @@ private:
 
 // Yield: runs every pending event (timer ticks, clicks, key presses) and
 // returns once it has painted, in one pass, what the code before it and those
-// events changed.
+// events changed. The timer ticks are those the clock has let fall due.
 void doevents();
 
 // Blocking pause of the window thread. Everything placed before it reaches the
-// screen first. The sleep itself goes through the clock service. Once a
-// termination signal has arrived (platform::exitRequested) a pause returns at
-// once, and the real clock's sleep ends when one arrives.
+// screen first. The sleep itself goes through the clock service; no timer
+// ticks while it sleeps. Once a termination signal has arrived
+// (platform::exitRequested) a pause returns at once, and the real clock's
+// sleep ends when one arrives.
 void pause(int ms);
 // The same for the later pauses of one animation run (the first is a plain
 // pause): the clock keeps the run's beat (Clock::pace).

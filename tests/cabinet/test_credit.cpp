@@ -304,7 +304,7 @@ void TestCredit::pressedLookEndsOnRelease()
     Machine m;
     auto& w = startWith(m, 0, false);
     w.autoplaymode = 10;
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, 120000));
     auto* picture = qobject_cast<tk::Image*>(w.control(button));
     QVERIFY(picture);
     const QPoint at = picture->mapTo(&w, picture->rect().center());

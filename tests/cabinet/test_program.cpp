@@ -75,7 +75,7 @@ struct Program {
             timedOut = true;
             QApplication::quit();
         });
-        guard.start(10000);
+        guard.start(120000);   // a hang only: the run ends long before
         return cabinet::runprogram(lock, [this] {
             ++servicesAsked;
             return doubles.services();

@@ -1,6 +1,8 @@
 #pragma once
-// A main window on test doubles: scripted randomness, recorded pauses and
-// sounds, an in-memory settings store, answered message boxes.
+// A main window on test doubles: scripted randomness, a clock the test
+// advances (the window's timers tick only as it lets time pass; pauses are
+// recorded), recorded sounds, an in-memory settings store, answered message
+// boxes.
 #include "cabinet/dezeriv.h"
 #include "platform/doubles.h"
 #include "toolkit/runtime.h"
@@ -23,7 +25,14 @@ struct Machine {
             return boxAnswer;
         });
     }
-    ~Machine() { tk::setMessageBoxHandler(nullptr); }
+    ~Machine()
+    {
+        w.reset();
+        tk::setMessageBoxHandler(nullptr);
+        // Timers made after this machine run on no clock of a test that is gone.
+        if (tk::clock() == &doubles.clock)
+            tk::setClock(nullptr);
+    }
 
     // Stores a value of slot 1 before the window loads.
     void store(const QString& key, const QString& value, const QString& app = "darirarura",

@@ -1,6 +1,6 @@
-// One whole free-spin series played by the machine's own timers through the
-// event loop: a paid spin with three scatters, ten free spins started by the
-// re-spin timer, the completion and the take-win click.
+// One whole free-spin series played by the machine's own timers as the test
+// clock lets time pass: a paid spin with three scatters, ten free spins
+// started by the re-spin timer, the completion and the take-win click.
 #include "common/machine.h"
 #include "common/testmain.h"
 #include "reels/evaluate.h"
@@ -85,11 +85,13 @@ void TestFreeSpinSeries::seriesRunsOnItsTimersAndIsCollected()
     // spins-left number it has just written and the spins played so far.
     QStringList leftAtPress;
     QList<int> playedAtPress;
+    QList<qint64> timeOfPress;
     const auto click = w.play(1)->onClick;
     w.play(1)->onClick = [&] {
         if (w.freespinmode == tk::True) {
             leftAtPress << w.spinsleft->caption();
             playedAtPress << w.freespinsplayed;
+            timeOfPress << m.doubles.clock.now();
         }
         click();
     };
@@ -105,14 +107,22 @@ void TestFreeSpinSeries::seriesRunsOnItsTimersAndIsCollected()
     QVERIFY(!shown(w.panfreespin));
     QVERIFY(w.Timerrespin->isEnabled());
 
-    // From here on only the timers play.
-    QTRY_VERIFY_WITH_TIMEOUT(shown(w.takewin), 90000);
-    QTest::qWait(500);   // nothing more happens on its own
+    // From here on only the timers play, as time passes: a tenth of a
+    // second at a time, for at most ten minutes.
+    platform::TestClock& clock = m.doubles.clock;
+    const qint64 awarded = clock.now();
+    while (!shown(w.takewin) && clock.now() - awarded < 600000)
+        clock.advance(100);
+    QVERIFY(shown(w.takewin));
+    clock.advance(60000);   // nothing more happens on its own
 
     // Ten free spins, each started by the re-spin timer with the count of
     // the spins left after it.
     QCOMPARE(leftAtPress, QString("9 8 7 6 5 4 3 2 1 0").split(' '));
     QCOMPARE(playedAtPress, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    // Each after the machine's rest of 2.5 s since the spin before settled.
+    for (int i = 1; i < timeOfPress.size(); ++i)
+        QVERIFY2(timeOfPress[i] - timeOfPress[i - 1] > 2500, qPrintable(QString::number(i)));
     QVERIFY(m.doubles.random.script.empty());
     QCOMPARE(m.doubles.random.asked.size(), 7 * 11);
 

@@ -29,6 +29,10 @@ private slots:
     void optionButtonSelectedByCodeRunsClick();
     void timerMissedDuringBlockingPauseTicksOnce();
     void timerSwitchedOnRunsNoTickAndNeverReentersItsTick();
+    void testClockRunsTimersOnlyAsTimePasses();
+    void testClockTicksInTimeOrder_data();
+    void testClockTicksInTimeOrder();
+    void testClockKeepsARunningTimersBeat();
     void handlerReenteredThroughYield();
     void checkedArithmetic_data();
     void checkedArithmetic();
@@ -130,7 +134,7 @@ PictureControl makePictureControl(const QString& kind, QWidget* parent, const QS
 bool showAndSettle(QWidget& window)
 {
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!QTest::qWaitForWindowExposed(&window, 120000))
         return false;
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
@@ -220,10 +224,127 @@ void TestToolkit::timerSwitchedOnRunsNoTickAndNeverReentersItsTick()
     };
     timer.setEnabled(true);
     QCOMPARE(ticks, 0);
-    QTRY_VERIFY(ticks >= 2);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 2, 120000);   // they must come; the bound is for a hang only
     QCOMPARE(maxDepth, 1);
     timer.setEnabled(false);
     QVERIFY(!timer.isEnabled());
+}
+
+namespace {
+
+// Timers made on a test clock, and the log of their ticks ("A@30": timer A at
+// 30 ms on the clock).
+struct ClockedTimers {
+    platform::TestClock clock;
+    std::vector<std::unique_ptr<tk::Timer>> timers;
+    QStringList log;
+
+    ClockedTimers() { tk::setClock(&clock); }
+    ~ClockedTimers()
+    {
+        timers.clear();
+        tk::setClock(nullptr);
+    }
+    // Timer A, B, ... in the order made; `inTick` runs inside its tick.
+    tk::Timer& add(int interval, std::function<void(int tick)> inTick = {})
+    {
+        const QString name(QChar('A' + int(timers.size())));
+        auto& t = *timers.emplace_back(std::make_unique<tk::Timer>(nullptr, interval, false));
+        t.onTimer = [this, name, inTick, ticks = 0]() mutable {
+            log << QStringLiteral("%1@%2").arg(name).arg(clock.now());
+            if (inTick)
+                inTick(++ticks);
+        };
+        return t;
+    }
+};
+
+} // namespace
+
+// On a test clock a timer ticks only when the test lets its time come, and
+// only from the event loop: a yield runs it once it is due, however many
+// intervals a pause has let pass; the pause itself runs none.
+void TestToolkit::testClockRunsTimersOnlyAsTimePasses()
+{
+    ClockedTimers c;
+    c.add(1).setEnabled(true);
+    tk::doevents();
+    QCOMPARE(c.log, QStringList());
+    c.clock.advance(0);
+    QCOMPARE(c.log, QStringList());
+    tk::pause(5);
+    QCOMPARE(c.log, QStringList());
+    QCOMPARE(c.clock.now(), qint64(5));
+    tk::doevents();
+    tk::doevents();
+    QCOMPARE(c.log, QStringList({"A@5"}));
+    c.clock.advance(2);
+    QCOMPARE(c.log, QStringList({"A@5", "A@6", "A@7"}));
+    c.timers[0]->setEnabled(false);
+    c.clock.advance(100);
+    QCOMPARE(c.log.size(), 3);
+    QCOMPARE(c.clock.pauses, QList<int>({5}));
+}
+
+// Ticks in the order they fall due; of two due at once, the one scheduled
+// first. A pause inside a tick runs no tick; the ticks missed meanwhile are
+// not made up: each timer ticks once when the event loop next runs (a yield
+// inside a tick runs the others, never the tick it is in) and falls due next
+// an interval after that.
+void TestToolkit::testClockTicksInTimeOrder_data()
+{
+    QTest::addColumn<int>("a");          // interval of timer A
+    QTest::addColumn<int>("b");          // interval of timer B
+    QTest::addColumn<int>("pause");      // A pauses this long in its first tick
+    QTest::addColumn<bool>("yield");     // and yields after the pause
+    QTest::addColumn<QString>("ticks");  // in the first 100 ms
+    QTest::newRow("time order") << 30 << 50 << 0 << false << "A@30 B@50 A@60 A@90 B@100";
+    QTest::newRow("due together") << 50 << 25 << 0 << false << "B@25 A@50 B@50 B@75 A@100 B@100";
+    QTest::newRow("pause in a tick") << 10 << 200 << 35 << false << "A@10 A@45 A@55 A@65 A@75 A@85 A@95";
+    QTest::newRow("yield after the pause") << 10 << 20 << 35 << true
+                                           << "A@10 B@45 A@55 B@65 A@65 A@75 B@85 A@85 A@95";
+}
+
+void TestToolkit::testClockTicksInTimeOrder()
+{
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(int, pause);
+    QFETCH(bool, yield);
+    ClockedTimers c;
+    c.add(a, [&](int tick) {
+        if (tick > 1)
+            return;
+        tk::pause(pause);
+        if (yield)
+            tk::doevents();
+    }).setEnabled(true);
+    c.add(b).setEnabled(true);
+    c.clock.advance(100);
+    QTEST(c.log.join(' '), "ticks");
+    QCOMPARE(c.clock.now(), qint64(100));
+}
+
+// Switching on a running timer does not restart it; setting its interval
+// does; one stopped by an earlier tick due at the same moment does not tick.
+void TestToolkit::testClockKeepsARunningTimersBeat()
+{
+    ClockedTimers c;
+    tk::Timer& a = c.add(100);
+    tk::Timer& b = c.add(50);
+    tk::Timer& stopper = c.add(210, [&](int) { b.setEnabled(false); });
+    a.setEnabled(true);
+    c.clock.advance(60);
+    a.setEnabled(true);
+    c.clock.advance(60);
+    QCOMPARE(c.log, QStringList({"A@100"}));
+    a.setInterval(30);   // 150
+    stopper.setEnabled(true);   // falls due at 330
+    c.clock.advance(60);
+    QCOMPARE(c.log, QStringList({"A@100", "A@150", "A@180"}));
+    b.setEnabled(true);   // due at 230, 280 and 330, after the stopper there
+    c.clock.advance(150);
+    QCOMPARE(c.log.join(' '), QString("A@100 A@150 A@180 A@210 B@230 A@240 A@270 B@280 A@300 C@330 A@330"));
 }
 
 void TestToolkit::handlerReenteredThroughYield()
@@ -375,7 +496,7 @@ void TestToolkit::releaseComesBackToThePressedImage()
     auto* img = new tk::Image(form.client());
     img->setGeometryTwips(150, 150, 1500, 1500);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, 120000));
     QWindow* window = form.windowHandle();
     const QPoint at(20, 20);
     int downs = 0, ups = 0, clicksSeen = 0, otherUps = 0;
@@ -667,7 +788,7 @@ void TestToolkit::autoSizeLabelGrowsWithText()
 
 void TestToolkit::pauseSleepsThroughTheClock()
 {
-    platform::RecordingClock clock;
+    platform::TestClock clock;
     tk::setClock(&clock);
     tk::pause(125);
     tk::pause(0);

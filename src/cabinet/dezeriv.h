@@ -112,6 +112,10 @@ public:
     // on the square the wheel draws for it, and the prize is paid and booked
     // as the end of the prize show pays it.
     void settlewheel();
+    // Three bells of an accepted draw have won a wheel run that has not
+    // started yet (the settlement still yields before its start): the exit
+    // settles it all the same.
+    bool wheeldue = false;
     // Before a new wheel run resets the prize: pays it, or books it as won
     // and keeps its money owed in `wheelowed`.
     void carrywheelprize();

@@ -298,10 +298,22 @@ void dezeriv::paywheelprize()
 
 void dezeriv::settlewheel()
 {
+    // A run won but not started yet starts here, as the wheel start would
+    // begin it: a prize still owed from an earlier run is carried, and the
+    // ball has no square yet.
+    const bool due = wheeldue;
+    if (due) {
+        wheeldue = false;
+        carrywheelprize();
+        tmrshowjackpot->setEnabled(false);
+        wheelprize = 0;
+        balldecided = 0;
+        balltarget = 0;
+    }
     // The ball has not stopped yet: it stops now, on the square the wheel
     // draws for it (drawn here, as the end of the fast run draws it, when
     // the run has not got that far), and the prize is fixed as at the stop.
-    if (tmrbell->isEnabled() || tmrdecidejackpot->isEnabled()) {
+    if (due || tmrbell->isEnabled() || tmrdecidejackpot->isEnabled()) {
         tmrbell->setEnabled(false);
         tmrdecidejackpot->setEnabled(false);
         if (!onBoard(balltarget)) {

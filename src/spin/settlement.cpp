@@ -80,6 +80,7 @@ bool wheelstart(dezeriv& w)
     w.tmrlineflash->setEnabled(false);
     w.Timer4->setEnabled(false);
     w.tmrbell->setEnabled(true);
+    w.wheeldue = false;
     // A prize decided but not yet paid (its show still running, or a credit
     // that could not take it) is paid, or kept owed, before the new run
     // clears it, rather than let it vanish.
@@ -389,6 +390,9 @@ void dezeriv::settlespin()
     // From here the draw is decided: its win waits in lastwin until the
     // settlement hands it to the credit or to the series total.
     spinwin = SpinWin::inlastwin;
+    // Three bells on a paid spin: the wheel is won from here, though it
+    // starts only once the reels have landed.
+    wheeldue = !freespin && jackpotcount > 2;
     spinreels();
     present(*this);
 }

@@ -142,6 +142,8 @@ private slots:
     void firstFlashTickAfterASpinRunsInPhaseZero();
     void exitDuringASpinLosesNoMoney_data();
     void exitDuringASpinLosesNoMoney();
+    void exitBeforeTheWheelStartsPaysItsPrize_data();
+    void exitBeforeTheWheelStartsPaysItsPrize();
     void signalDuringAPauseEndsThePauses_data();
     void signalDuringAPauseEndsThePauses();
     void payoutControl_data();
@@ -555,6 +557,48 @@ void TestSettlement::exitDuringASpinLosesNoMoney()
         QVERIFY(m.doubles.clock.pauses.isEmpty());
     for (tk::Timer* t : w.timers())
         QVERIFY2(!t->isEnabled(), qPrintable(w.timers().key(t)));
+}
+
+void TestSettlement::exitBeforeTheWheelStartsPaysItsPrize_data()
+{
+    QTest::addColumn<int>("exitAt");   // the yield at which the exit runs
+    QTest::newRow("at the reel animation") << 5;
+    QTest::newRow("after the win sound") << 6;
+    QTest::newRow("in the wheel start") << 7;
+    QTest::newRow("after the wheel start") << 8;
+}
+
+// Three bells win a wheel run the moment the draw is accepted: an exit in
+// any of the settlement's yields, before the run has started or just after,
+// draws the stop square and pays its prize once (square 8: 30 times the bet,
+// which reaches no statistic).
+void TestSettlement::exitBeforeTheWheelStartsPaysItsPrize()
+{
+    QFETCH(int, exitAt);
+    testsupport::Machine m;
+    auto& w = startMachine(m, 25, 1, 10000);
+    silenceTimers(w);
+    w.games = 7;
+    w.total = 99;
+    pushDraw(m, bells, 1);
+    // The wheel start draws the ball's first square; the exit, the stop.
+    if (exitAt == 8)
+        m.doubles.random.push({12});
+    m.doubles.random.push({8});
+    YieldProbe probe(m, exitAt);
+    w.drawreel1();
+
+    QVERIFY(w.exiting());
+    QCOMPARE(m.doubles.random.asked.size(), 7 + (exitAt == 8 ? 2 : 1));
+    QCOMPARE(int(w.balltarget), 8);
+    QCOMPARE(saved(m, "bank"), QString::number(10000 - 25 + 750));
+    QCOMPARE(saved(m, "total"), QString("99"));
+    QCOMPARE(saved(m, "games"), QString("8"));
+    QCOMPARE(m.doubles.settings.batches, QList<int>{18});
+    QVERIFY(!w.wheeldue);
+    QVERIFY(!w.wheelrunning());
+    w.creditpendingmoney();
+    QCOMPARE(w.bank, 10000 - 25 + 750);
 }
 
 // A clock that records the pauses and, at the pause numbered `at` (1 = the

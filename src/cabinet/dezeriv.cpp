@@ -111,7 +111,12 @@ dezeriv::dezeriv(const platform::Services& services, QWidget* parent)
     step("events wired");
 }
 
-dezeriv::~dezeriv() = default;
+dezeriv::~dezeriv()
+{
+    // The base destructors hide the children: the plaque must not follow the
+    // count of a window that is no longer whole.
+    delete countplaqueWatch;
+}
 
 void dezeriv::buildControls()
 {
@@ -334,7 +339,8 @@ void dezeriv::buildControls()
     countplaque->hide();
     countplaque->stackUnder(spinsleft);
     connect(spinsleft, &tk::Label::captionChanged, this, &dezeriv::placecountplaque);
-    spinsleft->installEventFilter(new ShownOrMoved(spinsleft, [this] { placecountplaque(); }));
+    countplaqueWatch = new ShownOrMoved(spinsleft, [this] { placecountplaque(); });
+    spinsleft->installEventFilter(countplaqueWatch);
 
     // The strips show the symbol tiles cell by cell, as the strip pictures
     // do; the five strips share the tiles.

@@ -251,6 +251,7 @@ public:
     // The plaque the free spins left stand on: part of the cabinet's art,
     // shown only while the count shows and spanning its digits.
     tk::Image* countplaque = nullptr;
+    QObject* countplaqueWatch = nullptr;   // moves the plaque with the count
     void placecountplaque();
 
     // The reel windows and strips by reel 1..5.

@@ -3,9 +3,10 @@
 # on the command line (every target when none is named).
 set -e
 cd "$(dirname "$0")/.."
-# Paths below the checkout are hashed relative to it, so a second checkout
-# (or a fresh clone) reuses what ccache already compiled.
-export CCACHE_BASEDIR="$(pwd)"
+# Paths below the checkout are hashed relative to it, and the build folder's
+# own path is left out of the hash, so a second checkout (or a fresh clone)
+# reuses what ccache already compiled.
+export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=true
 ./scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 if [ $# -gt 0 ]; then

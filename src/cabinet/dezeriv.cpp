@@ -48,7 +48,6 @@ void applyFont(QWidget* w, const FontSpec& f)
         w->setFont(tk::designFont(QString::fromLatin1(f.family), f.points, f.bold, f.italic));
 }
 
-
 // Calls back when the watched control is shown, hidden, moved or resized.
 class ShownOrMoved : public QObject {
 public:

@@ -79,27 +79,27 @@ int runprogram(platform::StoreLock& lock, const std::function<platform::Services
     if (platform::exitRequested())
         return 0;
 
-    dezeriv main(services());
+    dezeriv game(services());
     // Once the exit routine has run nothing else may: the loop ends without
     // asking the other windows (a side window's own close would write the
     // record again, and one still filling itself would refuse).
-    QObject::connect(&main, &dezeriv::ended, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QObject::connect(&game, &dezeriv::ended, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     // From here a termination request runs the same exit as the close box:
     // pending money credited, the record written, the display restored. It
     // also runs while a side window is open, where the close box is refused.
     // A request that comes during the load waits in the pipe; one that came
     // before the record was read ends the game without writing.
-    window = &main;
-    main.load();
+    window = &game;
+    game.load();
 
     // The session manager's request to save (a logout) ends the game the
     // same way; so does a lost display connection, without the display.
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &main,
-                     [&main](QSessionManager&) { main.quitgame(dezeriv::ExitCause::Session); },
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &game,
+                     [&game](QSessionManager&) { game.quitgame(dezeriv::ExitCause::Session); },
                      Qt::DirectConnection);
     static const bool registered = std::atexit(saveOnProcessExit) == 0;
     (void)registered;
-    liveWindow = &main;
+    liveWindow = &game;
 
     const int code = QApplication::exec();
     liveWindow = nullptr;

@@ -16,22 +16,12 @@
 
 namespace platform {
 
-inline std::atomic<bool>& audioBackendFlag()
-{
-    static std::atomic<bool> started{false};
-    return started;
-}
+inline std::atomic<bool> audioBackendLoaded{false};
 
 // Called before the media back end is first used in this process.
-inline void noteAudioBackendStarted()
-{
-    audioBackendFlag().store(true);
-}
+inline void noteAudioBackendStarted() { audioBackendLoaded = true; }
 
-inline bool audioBackendStarted()
-{
-    return audioBackendFlag().load();
-}
+inline bool audioBackendStarted() { return audioBackendLoaded; }
 
 // Returns code for main() to return, or ends the process at once with it
 // where the media back end was started.

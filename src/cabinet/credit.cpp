@@ -42,6 +42,7 @@ void dezeriv::tmrcoins_Timer()
         coinphase = 0;
         dollar1->hide();
         halfcoin1->hide();
+        keeprecord();
         return;
     }
     tk::add(coinphase, 1);
@@ -101,6 +102,7 @@ void dezeriv::notes_MouseDown(int, int, int, int)
     Lblcredit->setCaption(money(bank));
     KeyPreview = true;
     autoplayon->setEnabled(true);
+    keeprecord();
 }
 
 void dezeriv::notes_MouseUp(int, int, int, int)

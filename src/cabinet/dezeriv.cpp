@@ -84,6 +84,11 @@ constexpr int kPlaqueMargin = 10;
 dezeriv::dezeriv(const platform::Services& services, QWidget* parent)
     : tk::Form(kClientWidth, kClientHeight, parent), svc(services)
 {
+    if (svc.settings) {
+        records = std::make_unique<platform::BackgroundStore>(*svc.settings, svc.settings->blocksOnDisk());
+        svc.settings = records.get();
+        connect(records.get(), &platform::BackgroundStore::saved, this, &dezeriv::recordsaved);
+    }
     initAssets();
     tk::setClock(svc.clock);
     setObjectName("dezeriv");

@@ -10,6 +10,7 @@
 //   features/    gamble, free-spin series, jackpot wheel
 #include "cabinet/machinestate.h"
 #include "cabinet/soundbank.h"
+#include "platform/backgroundstore.h"
 #include "platform/services.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
@@ -18,6 +19,7 @@
 #include <QHash>
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace windows { class aboutvantros; class vantrospays; class vantrosoptions; }
 
@@ -73,11 +75,20 @@ public:
     // very end (the options window's opening and O.K.), or not at all (the
     // options window's close).
     enum class NameKey { AfterGames, AfterStatistics, Last, None };
-    // Returns false when the store could not keep the record.
+    // Writes the record and waits for the store: returns false when the
+    // store could not keep it (and then kept neither file).
     bool saveplayer(NameKey name = NameKey::AfterGames);
-    // The text that tells the player the record was not saved, with the
-    // store's reason when it gives one.
+    // After every settled game (a paid spin, a free spin, a card decided,
+    // the gamble or a series collected, a wheel prize paid, coins or a note
+    // counted in): the record as the exit would write it at this moment
+    // goes to the store, saved on the store's own thread. A crash or a power
+    // cut then loses at most the game in flight. Nothing after the exit.
+    void keeprecord();
+    // The text that tells the player the record was not saved: neither file
+    // changed, the file that failed and the system's reason. Without
+    // arguments, those of the store's last failure.
     QString savefailedtext() const;
+    static QString savefailedtext(const QString& file, const QString& reason);
     // Tells the player in a message box (the options window's saves).
     void tellsavefailed();
     void writemeters();                      // credit and jackpot meters
@@ -99,6 +110,14 @@ public:
     // collected, the prize of a wheel started but not yet paid, the win of
     // a spin the exit interrupted.
     void creditpendingmoney();
+    // The credit and the total won as the exit would book them now, with the
+    // gamble stake at risk and an uncollected free-spin total credited.
+    void exitbooks(int32_t& credit, int32_t& won) const;
+    // A paid spin accepted by the payout control grows the three jackpots
+    // once, when it is settled or, if the exit comes first, by the exit. A
+    // paid spin that starts a free-spin series does not grow them.
+    bool jackpotgrowthdue = false;
+    void growjackpots();
     // The start-up has read the player's record: until then the exit writes
     // nothing (a request that comes before the read ends the game as it is).
     bool recordread = false;
@@ -127,7 +146,12 @@ public:
     // Counts in at once the coins of an insertion still running.
     void finishcoins();
 
+    // The applications whose files hold the record.
+    static QStringList recordapps();
+
 signals:
+    // The exit routine writes the record (on), and has written it (off).
+    void savingrecord(bool on);
     // The exit routine has run: the program ends.
     void ended();
 
@@ -287,7 +311,15 @@ private:
     void wireWinDisplay();
     void wireFeatures();
 
+    // The record's saves during play, told back here.
+    void recordsaved(bool ok, const QString& file, const QString& reason);
+    QList<platform::SettingsValue> recordbatch(NameKey name, int32_t credit, int32_t won) const;
+
     platform::Services svc;
+    // Every read and write of the store goes through it (svc.settings), in
+    // order; the saves of keeprecord() run on its thread.
+    std::unique_ptr<platform::BackgroundStore> records;
+    bool savefailuretold = false;   // a failed save during play was told
     QHash<QString, QWidget*> controlsByName;
     QHash<QString, tk::Timer*> timersByName;
     bool quitting = false;

@@ -56,30 +56,43 @@ int runprogram(platform::StoreLock& lock, const std::function<platform::Services
     // Two copies on one store would each write their own record at exit,
     // the last one erasing the other's money: without the lock the game does
     // not start, and touches nothing of the store.
+    // The store cannot be used safely: a box names the file and the reason,
+    // and the game ends before it reads or writes anything.
+    auto refuse = [](const QString& path, const QString& reason) {
+        const QFileInfo file(path);
+        const QString where = path.isEmpty()
+            ? QStringLiteral("(there is no settings folder: %1)").arg(reason)
+            : QStringLiteral("%1 (%2: %3)").arg(QDir::toNativeSeparators(file.absolutePath()), file.fileName(), reason);
+        tk::msgbox(QStringLiteral("The game cannot lock its player records in the folder %1, so it cannot keep "
+                                  "a second copy of the game from changing them. The game will not start.")
+                       .arg(where),
+                   tk::vbCritical);
+        return 1;
+    };
     switch (lock.claim()) {
     case platform::StoreLock::Claim::Taken:
         break;
     case platform::StoreLock::Claim::HeldElsewhere:
         tk::msgbox(QStringLiteral("The game is already running."), tk::vbExclamation);
         return 1;
-    case platform::StoreLock::Claim::Unavailable: {
-        const QFileInfo file(lock.path());
-        const QString where = lock.path().isEmpty()
-            ? QStringLiteral("(there is no settings folder: %1)").arg(lock.reason())
-            : QStringLiteral("%1 (%2: %3)").arg(QDir::toNativeSeparators(file.absolutePath()), file.fileName(),
-                                                lock.reason());
-        tk::msgbox(QStringLiteral("The game cannot lock its player records in the folder %1, so it cannot keep "
-                                  "a second copy of the game from changing them. The game will not start.")
-                       .arg(where),
-                   tk::vbCritical);
-        return 1;
-    }
+    case platform::StoreLock::Claim::Unavailable:
+        return refuse(lock.path(), lock.reason());
     }
     // Asked to end before anything was read: nothing to keep.
     if (platform::exitRequested())
         return 0;
 
-    dezeriv game(services());
+    // Before anything is read: a save that a kill or a power cut cut off is
+    // completed or undone, and a record file that is not a file (a named
+    // pipe would block the game in its first read) refuses the store.
+    const platform::Services chosen = services();
+    if (chosen.settings && !chosen.settings->prepare(dezeriv::recordapps()))
+        return refuse(chosen.settings->lastErrorFile(), chosen.settings->lastErrorReason());
+
+    dezeriv game(chosen);
+    // A second request while the exit writes the record ends the process.
+    QObject::connect(&game, &dezeriv::savingrecord, &exitSignals, &platform::ExitSignals::setSaving,
+                     Qt::DirectConnection);
     // Once the exit routine has run nothing else may: the loop ends without
     // asking the other windows (a side window's own close would write the
     // record again, and one still filling itself would refuse).

@@ -3,6 +3,8 @@
 #include "cabinet/dezeriv.h"
 #include "toolkit/checked.h"
 
+#include <QDir>
+
 namespace cabinet {
 
 namespace {
@@ -21,6 +23,11 @@ bool convertInto(T& var, const QString& text)
 }
 
 } // namespace
+
+QStringList dezeriv::recordapps()
+{
+    return {kApp, kJackpotApp};
+}
 
 QString dezeriv::money(int32_t cents)
 {
@@ -90,15 +97,12 @@ void dezeriv::loadplayer(int slot, const std::function<void(const QString& key)>
     readInto(jackpotbank, kApp, "jackpotbank");
 }
 
-bool dezeriv::saveplayer(NameKey name)
+QList<platform::SettingsValue> dezeriv::recordbatch(NameKey name, int32_t credit, int32_t won) const
 {
     // The section comes from a checked slot number only.
-    const int slot = slotnumber();
-    if (slot == 0 || !svc.settings)
-        return true;
-    const QString section = QStringLiteral("player%1").arg(slot);
-    // The whole record goes to the store in one batch, so a kill during the
-    // save leaves the old record or the new one, never a mix of both.
+    const QString section = QStringLiteral("player%1").arg(slotnumber());
+    // The whole record goes to the store in one batch, saved as one: a kill
+    // during the save leaves the old record or the new one, never a mix.
     QList<platform::SettingsValue> record;
     record.reserve(18);
     auto wr = [&](const QString& app, const char* key, const QString& value) {
@@ -112,8 +116,8 @@ bool dezeriv::saveplayer(NameKey name)
     wr(kApp, "reelspeed", n(reelspeed));
     wr(kApp, "amountinvested", n(amountinvested));
     wr(kApp, "wager", n(wager));
-    wr(kApp, "total", n(total));
-    wr(kApp, "bank", n(bank));
+    wr(kApp, "total", n(won));
+    wr(kApp, "bank", n(credit));
     wr(kApp, "games", n(games));
     // The typed name is only ever a value, never part of a section or key.
     if (name == NameKey::AfterGames)
@@ -129,16 +133,63 @@ bool dezeriv::saveplayer(NameKey name)
     wr(kJackpotApp, "minor", n(minor));
     if (name == NameKey::Last)
         wr(kApp, "currentplayer", currentplayer);
-    return svc.settings->writeBatch(record);
+    return record;
+}
+
+bool dezeriv::saveplayer(NameKey name)
+{
+    if (slotnumber() == 0 || !svc.settings)
+        return true;
+    return svc.settings->writeBatch(recordbatch(name, bank, total));
+}
+
+void dezeriv::keeprecord()
+{
+    // Nothing is written after the exit, and nothing before the record was
+    // read (it would overwrite the player's record with an empty one).
+    if (quitting || !recordread || !records || slotnumber() == 0)
+        return;
+    int32_t credit = bank, won = total;
+    exitbooks(credit, won);
+    records->saveLater(recordbatch(NameKey::AfterGames, credit, won));
+}
+
+void dezeriv::recordsaved(bool ok, const QString& file, const QString& reason)
+{
+    // A failed save is told once; play goes on, and every later save tries
+    // again. Once one has worked, a new failure is told again.
+    if (ok) {
+        savefailuretold = false;
+        return;
+    }
+    if (quitting || savefailuretold)
+        return;
+    savefailuretold = true;
+    tk::msgbox(savefailedtext(file, reason), tk::vbOKOnly | tk::vbCritical, QStringLiteral("Slots_dezeriv"));
 }
 
 QString dezeriv::savefailedtext() const
 {
-    QString text = QStringLiteral("The game could not save the player's record: the credit and statistics "
-                                  "of this session were not kept.");
-    const QString reason = svc.settings ? svc.settings->lastError() : QString();
-    if (!reason.isEmpty())
-        text += QStringLiteral("\n\n") + reason;
+    return svc.settings ? savefailedtext(svc.settings->lastErrorFile(), svc.settings->lastErrorReason())
+                        : savefailedtext(QString(), QString());
+}
+
+QString dezeriv::savefailedtext(const QString& file, const QString& reason)
+{
+    QString text = QStringLiteral("The game could not save the player's record. Neither of its files was "
+                                  "changed: the credit and statistics since the last save were not kept.");
+    if (file.isEmpty() && reason.isEmpty())
+        return text;
+    // The path is kept on one line: a word joiner after each '/' and '-'
+    // stops a message box from wrapping it there.
+    QString path = QDir::toNativeSeparators(file);
+    path.replace(QLatin1Char('/'), QStringLiteral("/\u2060")).replace(QLatin1Char('-'), QStringLiteral("-\u2060"));
+    if (path.isEmpty())
+        text += QStringLiteral("\n\n") + reason + QLatin1Char('.');
+    else if (reason.isEmpty())
+        text += QStringLiteral("\n\nThe file %1 could not be written.").arg(path);
+    else
+        text += QStringLiteral("\n\nThe file %1 could not be written: %2.").arg(path, reason);
     return text;
 }
 

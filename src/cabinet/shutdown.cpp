@@ -25,22 +25,46 @@ void dezeriv::Image2_Click() { quitgame(); }
 
 void dezeriv::xit_Click() { quitgame(); }
 
+namespace {
+
+// The gamble stake at risk goes back to the credit, counted in the total won
+// as the chicken-out counts it. Whatever the screen shows (the window may be
+// hidden), the stake is at risk exactly while it is above 0. False when the
+// credit cannot take it.
+bool creditstake(int32_t& credit, int32_t& won, int32_t stake, int32_t taken)
+{
+    if (stake <= 0 || !tk::add(credit, stake))
+        return false;
+    tk::add(won, static_cast<long long>(stake) - taken);
+    return true;
+}
+
+// A free-spin total that was not collected yet: a series runs, or has ended
+// without its take-win.
+bool creditseriestotal(int32_t& credit, int32_t seriestotal, int16_t seriesmode, int16_t awarded)
+{
+    return seriestotal > 0 && (seriesmode != 0 || awarded > 0) && tk::add(credit, seriestotal);
+}
+
+} // namespace
+
+void dezeriv::exitbooks(int32_t& credit, int32_t& won) const
+{
+    credit = bank;
+    won = total;
+    creditstake(credit, won, gamblestake, gambletaken);
+    creditseriestotal(credit, freespinwin, freespinmode, freespinsawarded);
+}
+
 void dezeriv::creditpendingmoney()
 {
-    // The gamble stake at risk goes back to the credit, counted in the total
-    // won as the chicken-out counts it. Whatever the screen shows (the window
-    // may be hidden), the stake is at risk exactly while it is above 0.
-    if (gamblestake > 0) {
-        if (tk::add(bank, gamblestake)) {
-            tk::add(total, static_cast<long long>(gamblestake) - gambletaken);
-            gamblestake = 0;
-        }
-    }
-    // A free-spin total that was not collected yet.
-    if (freespinwin > 0 && (freespinmode != 0 || freespinsawarded > 0)) {
-        if (tk::add(bank, freespinwin))
-            freespinwin = 0;
-    }
+    if (creditstake(bank, total, gamblestake, gambletaken))
+        gamblestake = 0;
+    if (creditseriestotal(bank, freespinwin, freespinmode, freespinsawarded))
+        freespinwin = 0;
+    // The jackpots grow by the paid spin the exit interrupted, before a wheel
+    // that spin won is settled: the wheel pays a jackpot as it stands then.
+    growjackpots();
     // The prize of a wheel started but not yet paid: the ball still runs
     // (its stop is decided now), its show still runs, or the credit could not
     // take it yet.
@@ -88,11 +112,15 @@ void dezeriv::quitgame(ExitCause cause)
         t->setEnabled(false);
     // A request that came before the start-up read the record ends the game
     // without writing: there is nothing of this session to keep.
-    if (recordread && !saveplayer()) {
+    emit savingrecord(true);
+    const bool saved = !recordread || saveplayer();
+    emit savingrecord(false);
+    if (!saved) {
         if (cause == ExitCause::Player)
             tellsavefailed();
         else
-            std::fprintf(stderr, "%s\n", qPrintable(savefailedtext().replace(QStringLiteral("\n\n"), QStringLiteral(" "))));
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(savefailedtext().replace(QStringLiteral("\n\n"), QStringLiteral(" ")).remove(QChar(0x2060))));
     }
     if (!display)
         return;

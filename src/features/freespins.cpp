@@ -148,6 +148,7 @@ void dezeriv::takewin_Click()
         takewin->setEnabled(false);
         KeyPreview = true;
     }
+    keeprecord();
 }
 
 } // namespace cabinet

@@ -163,6 +163,7 @@ void placeBet(dezeriv& w, WinTest wins, int multiplier, Sound winSound)
         tk::mul(w.gamblestake, multiplier);
     else
         w.gamblestake = 0;
+    w.keeprecord();
 
     // Turn the card: the back peels away from the top-left corner.
     const QPixmap face = w.imagelistcards(suit);
@@ -333,6 +334,7 @@ void dezeriv::cancelbet_Click()
     unlockPlayControls(*this);
     setFocus();
     KeyPreview = true;
+    keeprecord();
 }
 
 } // namespace cabinet

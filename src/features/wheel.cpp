@@ -237,6 +237,7 @@ void dezeriv::tmrshowjackpot_Timer()
     // Paid before the yield: once the show's timer is off, neither a new
     // wheel start nor the exit would find the prize still owed.
     paywheelprize();
+    keeprecord();
     tk::doevents();
     if (exiting())
         return;

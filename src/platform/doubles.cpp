@@ -29,10 +29,14 @@ bool MemorySettings::write(const QString& app, const QString& section, const QSt
                            const QString& value)
 {
     if (!failure.isEmpty()) {
-        error = app + ".ini: " + failure;
+        errorFile = app + ".ini";
+        errorReason = failure;
+        error = errorFile + ": " + failure;
         return false;
     }
     error.clear();
+    errorFile.clear();
+    errorReason.clear();
     values[path(app, section, key)] = value;
     writes << path(app, section, key) + "=" + value;
     return true;
@@ -41,7 +45,9 @@ bool MemorySettings::write(const QString& app, const QString& section, const QSt
 bool MemorySettings::writeBatch(const QList<SettingsValue>& values)
 {
     if (!failure.isEmpty()) {
-        error = (values.isEmpty() ? QString() : values.first().app) + ".ini: " + failure;
+        errorFile = (values.isEmpty() ? QString() : values.first().app) + ".ini";
+        errorReason = failure;
+        error = errorFile + ": " + failure;
         return false;
     }
     for (const SettingsValue& v : values)

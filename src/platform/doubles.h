@@ -82,6 +82,8 @@ public:
     // Stored at once; each value also appears in `writes`, in order.
     bool writeBatch(const QList<SettingsValue>& values) override;
     QString lastError() const override { return error; }
+    QString lastErrorFile() const override { return errorFile; }
+    QString lastErrorReason() const override { return errorReason; }
     // From now on every write and writeBatch stores nothing, records nothing
     // and returns false, lastError() giving "<app>.ini: <reason>" for the
     // first application of the call. An empty reason makes writes succeed
@@ -97,6 +99,7 @@ public:
     QList<int> batches;              // the number of values of each batch write
     QString failure;                 // the reason given by failWrites()
     QString error;                   // what lastError() gives
+    QString errorFile, errorReason;  // its two parts
 };
 
 class RecordingDisplay : public DisplayMode {

@@ -17,6 +17,8 @@ constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 volatile sig_atomic_t writeEnd = -1;
 int readEnd = -1;
 volatile sig_atomic_t requested = 0;
+// The exit routine is writing the record: a request now ends the process.
+volatile sig_atomic_t saving = 0;
 
 extern "C" void onExitSignal(int signal)
 {
@@ -24,6 +26,11 @@ extern "C" void onExitSignal(int signal)
     // the pipe for the event loop. A full pipe already holds a request, so a
     // lost byte loses nothing.
     const int saved = errno;
+    // Asked again while the exit writes the record (a store that hangs):
+    // the process ends at once. The store's commit file keeps both files
+    // whole, old or new, whatever moment this is.
+    if (saving)
+        ::_exit(0);
     requested = 1;
     const unsigned char code = static_cast<unsigned char>(signal);
     const ssize_t written = ::write(writeEnd, &code, 1);
@@ -78,6 +85,12 @@ ExitSignals::~ExitSignals()
     delete notifier_;
     emptyPipe();
     requested = 0;
+    saving = 0;
+}
+
+void ExitSignals::setSaving(bool on)
+{
+    saving = on && notifier_ ? 1 : 0;
 }
 
 void ExitSignals::drain()

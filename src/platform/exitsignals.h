@@ -42,6 +42,11 @@ public:
     ~ExitSignals() override;
 
     bool active() const { return notifier_ != nullptr; }
+    // While the exit routine writes the record, a termination request ends
+    // the process at once (status 0) instead of waiting in the pipe: a save
+    // that hangs (a store on a dead network share) cannot keep the game from
+    // ending. Cleared when the object ends.
+    void setSaving(bool on);
 
 signals:
     // One request, with its signal number, delivered from the event loop.

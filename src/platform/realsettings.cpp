@@ -1,17 +1,19 @@
 #include "platform/realsettings.h"
 
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QPoint>
 #include <QRect>
-#include <QSaveFile>
 #include <QSettings>
 #include <QSize>
 #include <QStandardPaths>
 #include <QStringEncoder>
 #include <QStringList>
+#include <QRegularExpression>
+#include <vector>
 
 #include <cerrno>
 #include <cstring>
@@ -181,7 +183,75 @@ void stampAfter(int fd, const QString& file)
     ::futimens(fd, times);
 }
 
+QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+
+// Whether the path names a regular file (through symlinks) or nothing yet.
+// Anything else (a named pipe, a device, a folder) is never opened: opening
+// a named pipe blocks until a writer comes.
+bool regularOrMissing(const QString& path, int* code = nullptr)
+{
+    struct stat st {};
+    if (::stat(encoded(path).constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? true : (code ? (*code = errno, false) : true);
+    if (S_ISREG(st.st_mode))
+        return true;
+    if (code)
+        *code = S_ISDIR(st.st_mode) ? EISDIR : 0;
+    return false;
+}
+
+QString notRegularReason(int code)
+{
+    return code == 0 ? QStringLiteral("Not a regular file") : QString::fromLocal8Bit(std::strerror(code));
+}
+
+// Writes the whole text; 0 or the system's reason.
+int writeAll(int fd, const QByteArray& text)
+{
+    const char* p = text.constData();
+    qsizetype left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        p += n;
+        left -= n;
+    }
+    return 0;
+}
+
+// Flushes the folder's entries (made, renamed, removed) to the disk.
+int syncFolder(const QString& dir)
+{
+    const int fd = ::open(encoded(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int code = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    ::close(fd);
+    return code;
+}
+
+QByteArray digest(const QByteArray& text)
+{
+    return QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex();
+}
+
+// The commit file's first and last lines; between them one line per file:
+// "<temporary name> <file name> <size> <digest>", names within the folder.
+const QByteArray kCommitHead = "slots-settings-commit 1";
+const QByteArray kCommitEnd = "end";
+const QLatin1String kTemporarySuffix(".new");
+const QLatin1String kCommitSuffix(".ini.commit");
+
 } // namespace
+
+struct RealSettings::Pending {
+    QString file;        // the INI file
+    QString temporary;   // its new text, until renamed over it
+    QByteArray text;
+};
 
 RealSettings::RealSettings(QString folder)
     : folder(std::move(folder))
@@ -216,7 +286,7 @@ QString RealSettings::read(const QString& app, const QString& section, const QSt
     if (!acceptedName(section) || !acceptedName(key))
         return QString();
     const QString file = fileName(app);
-    if (file.isEmpty())
+    if (file.isEmpty() || !regularOrMissing(file))
         return QString();
     // Reading takes no lock file (QSettings locks only to write, and this
     // object never writes through it).
@@ -240,41 +310,294 @@ bool RealSettings::write(const QString& app, const QString& section, const QStri
     return writeBatch({SettingsValue{app, section, key, value}});
 }
 
+bool RealSettings::fail(const QString& file, const QString& reason)
+{
+    if (error.isEmpty()) {
+        errorFile = file;
+        error = reason;
+    }
+    return false;
+}
+
 bool RealSettings::writeBatch(const QList<SettingsValue>& values)
 {
     error.clear();
+    errorFile.clear();
+    stopped = false;
     // The values whose names may address the store, and their applications
     // in the order they first appear: one file each.
+    // A value with a refused name is skipped; the others are saved, and the
+    // call then reports the first refusal.
     QList<SettingsValue> accepted;
     QStringList apps;
+    QString refused, refusal;
+    bool anyRefused = false;
     for (const SettingsValue& v : values) {
-        if (!acceptedName(v.section) || !acceptedName(v.key)) {
-            if (error.isEmpty())
-                error = QStringLiteral("%1/%2/%3: not a name the store takes").arg(v.app, v.section, v.key);
+        const bool named = acceptedName(v.section) && acceptedName(v.key);
+        if (!named || fileName(v.app).isEmpty()) {
+            if (!anyRefused) {
+                anyRefused = true;
+                refused = named ? v.app : QStringLiteral("%1/%2/%3").arg(v.app, v.section, v.key);
+                refusal = named ? QStringLiteral("no settings file for this name")
+                                : QStringLiteral("not a name the store takes");
+            }
             continue;
         }
         accepted << v;
         if (!apps.contains(v.app))
             apps << v.app;
     }
+    if (!apps.isEmpty() && !saveAll(apps, accepted))
+        return false;
+    if (anyRefused)
+        return fail(refused, refusal);
+    return true;
+}
+
+bool RealSettings::saveAll(const QStringList& apps, const QList<SettingsValue>& accepted)
+{
+    const QString dir = folderPath();
+    QDir().mkpath(dir);
+    // A save of this run that was cut off after its commit (a rename that
+    // failed) is completed before anything newer is written.
+    const QString commitFile = QDir(dir).filePath(apps.first() + kCommitSuffix);
+    if (QFileInfo::exists(commitFile))
+        finishCommit(commitFile);
+
+    std::vector<Pending> files;
     for (const QString& app : std::as_const(apps)) {
-        const QString file = fileName(app);
-        QString reason;
-        if (file.isEmpty()) {
-            reason = QStringLiteral("%1: no settings file for this name").arg(app);
-        } else {
-            QList<SettingsValue> ofApp;
-            for (const SettingsValue& v : std::as_const(accepted))
-                if (v.app == app)
-                    ofApp << v;
-            if (saveFile(file, ofApp, reason))
-                continue;
-            reason = file + QLatin1String(": ") + reason;
-        }
-        if (error.isEmpty())
-            error = reason;
+        Pending p;
+        p.file = fileName(app);
+        p.temporary = p.file + kTemporarySuffix;
+        QList<SettingsValue> ofApp;
+        for (const SettingsValue& v : std::as_const(accepted))
+            if (v.app == app)
+                ofApp << v;
+        if (!newText(p.file, ofApp, p.text))
+            return false;
+        files.push_back(std::move(p));
     }
-    return error.isEmpty();
+
+    // Until the commit file is whole, a failure leaves the old files: what
+    // was made so far is removed (a kill's leftovers by the next prepare()).
+    auto undo = [&](bool withCommit) {
+        if (stopped)
+            return false;
+        for (const Pending& p : files)
+            ::unlink(encoded(p.temporary).constData());
+        if (withCommit)
+            ::unlink(encoded(commitFile).constData());
+        return false;
+    };
+    for (Pending& p : files)
+        if (!writeTemporary(p))
+            return undo(false);
+
+    QByteArray commit = kCommitHead + '\n';
+    for (const Pending& p : files)
+        commit += QFile::encodeName(QFileInfo(p.temporary).fileName()) + ' '
+            + QFile::encodeName(QFileInfo(p.file).fileName()) + ' ' + QByteArray::number(p.text.size()) + ' '
+            + digest(p.text) + '\n';
+    commit += kCommitEnd + '\n';
+    if (!step(SaveStep::WriteCommit, commitFile))
+        return undo(true);
+    const int fd = ::open(encoded(commitFile).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return fail(commitFile, systemReason(errno)), undo(true);
+    int code = writeAll(fd, commit);
+    const bool synced = code == 0 && step(SaveStep::SyncCommit, commitFile);
+    if (synced && ::fsync(fd) != 0)
+        code = errno;
+    ::close(fd);
+    if (code == 0 && synced)
+        code = syncFolder(dir);
+    if (code != 0)
+        fail(commitFile, systemReason(code));
+    if (!error.isEmpty())
+        return undo(true);
+
+    // From here the save is decided: the commit file brings it to its end,
+    // now or at the next start.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const Pending& p = files[i];
+        if (step(SaveStep::Rename, p.file)
+            && ::rename(encoded(p.temporary).constData(), encoded(p.file).constData()) != 0)
+            fail(p.file, systemReason(errno));
+        if (!error.isEmpty()) {
+            // Nothing renamed yet: the old files stand and the save is
+            // undone. Otherwise the commit file stays, for the next save or
+            // start to complete.
+            return i == 0 ? undo(true) : false;
+        }
+    }
+    // The new files are in place. A folder that cannot be flushed, or a
+    // commit file left behind (it names temporary files that are gone; the
+    // next save or start removes it), changes nothing of that.
+    if (step(SaveStep::SyncFolder, dir))
+        syncFolder(dir);
+    if (step(SaveStep::RemoveCommit, commitFile))
+        ::unlink(encoded(commitFile).constData());
+    return !stopped;
+}
+
+bool RealSettings::step(SaveStep at, const QString& file)
+{
+    if (stopped)
+        return false;
+    const int code = beforeStep(at, file);
+    if (code == kStopHere) {
+        stopped = true;
+        fail(file, QStringLiteral("the save was stopped"));
+        return false;
+    }
+    if (code != 0) {
+        fail(file, systemReason(code));
+        return false;
+    }
+    return true;
+}
+
+bool RealSettings::newText(const QString& file, const QList<SettingsValue>& values, QByteArray& text)
+{
+    // What the file holds now, every section and key of it, as QSettings
+    // reads it. A file that exists but cannot be read is not replaced: its
+    // other sections would be lost.
+    QMap<QString, QVariant> all;
+    int code = 0;
+    if (!regularOrMissing(file, &code))
+        return fail(file, notRegularReason(code));
+    if (QFileInfo::exists(file)) {
+        const int fd = ::open(encoded(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return fail(file, systemReason(errno));
+        ::close(fd);
+        const QSettings old(file, QSettings::IniFormat);
+        for (const QString& key : old.allKeys())
+            all.insert(key, old.value(key));
+    }
+    for (const SettingsValue& v : values)
+        all.insert(v.section + QLatin1Char('/') + v.key, v.value);
+    text = iniText(all);
+    return true;
+}
+
+bool RealSettings::writeTemporary(Pending& p)
+{
+    if (!step(SaveStep::WriteTemporary, p.file))
+        return false;
+    // A temporary file of the same name left by a kill is replaced; a folder
+    // or anything else of that name fails the save.
+    int code = 0;
+    if (!regularOrMissing(p.temporary, &code))
+        return fail(p.temporary, notRegularReason(code));
+    const int fd = ::open(encoded(p.temporary).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return fail(p.file, systemReason(errno));
+    QFile out;
+    out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    // The new file keeps the old one's permissions.
+    struct stat old {};
+    if (::stat(encoded(p.file).constData(), &old) == 0)
+        ::fchmod(fd, old.st_mode & 07777);
+    const QString reason = writeText(out, p.text);
+    if (!reason.isEmpty())
+        return fail(p.file, reason);
+    if (!step(SaveStep::SyncTemporary, p.file))
+        return false;
+    if (::fsync(fd) != 0)
+        return fail(p.file, systemReason(errno));
+    stampAfter(fd, p.file);
+    return true;
+}
+
+void RealSettings::finishCommit(const QString& commitFile)
+{
+    const QString dir = QFileInfo(commitFile).absolutePath();
+    QList<QByteArrayList> entries;
+    bool whole = false;
+    {
+        QFile in(commitFile);
+        if (regularOrMissing(commitFile) && in.open(QIODevice::ReadOnly)) {
+            const QByteArrayList lines = in.readAll().split('\n');
+            // Whole: the head, at least one entry, the end line, nothing after.
+            whole = lines.size() >= 4 && lines.first() == kCommitHead && lines.last().isEmpty()
+                && lines.at(lines.size() - 2) == kCommitEnd;
+            for (qsizetype i = 1; whole && i < lines.size() - 2; ++i) {
+                const QByteArrayList parts = lines.at(i).split(' ');
+                // Only names of this folder's own files, "<name>.new" beside
+                // "<name>".
+                whole = parts.size() == 4 && parts.at(0) == parts.at(1) + ".new" && !parts.at(1).contains('/')
+                    && !parts.at(1).isEmpty() && !parts.at(1).startsWith('.');
+                if (whole)
+                    entries << parts;
+            }
+        }
+    }
+    if (whole) {
+        // Every temporary file still here must be the text the commit names;
+        // one that is gone was renamed already.
+        for (const QByteArrayList& e : std::as_const(entries)) {
+            const QString temporary = QDir(dir).filePath(QFile::decodeName(e.at(0)));
+            if (!QFileInfo::exists(temporary))
+                continue;
+            QFile in(temporary);
+            if (!regularOrMissing(temporary) || !in.open(QIODevice::ReadOnly)) {
+                whole = false;
+                break;
+            }
+            const QByteArray text = in.readAll();
+            if (QByteArray::number(text.size()) != e.at(2) || digest(text) != e.at(3)) {
+                whole = false;
+                break;
+            }
+        }
+    }
+    for (const QByteArrayList& e : std::as_const(entries)) {
+        const QByteArray temporary = encoded(QDir(dir).filePath(QFile::decodeName(e.at(0))));
+        if (whole)
+            ::rename(temporary.constData(), encoded(QDir(dir).filePath(QFile::decodeName(e.at(1)))).constData());
+        else
+            ::unlink(temporary.constData());
+    }
+    syncFolder(dir);
+    ::unlink(encoded(commitFile).constData());
+    syncFolder(dir);
+}
+
+bool RealSettings::prepare(const QStringList& apps)
+{
+    error.clear();
+    errorFile.clear();
+    for (const QString& app : apps) {
+        const QString file = fileName(app);
+        int code = 0;
+        if (!file.isEmpty() && !regularOrMissing(file, &code))
+            return fail(file, notRegularReason(code));
+    }
+    const QString dir = folderPath();
+    if (dir.isEmpty())
+        return true;
+    for (const QString& app : apps) {
+        const QString commitFile = QDir(dir).filePath(app + kCommitSuffix);
+        if (!fileName(app).isEmpty() && QFileInfo::exists(commitFile))
+            finishCommit(commitFile);
+    }
+    // Temporary files that no commit names: a save cut off before its
+    // commit ("<file>.new"), or one of the earlier writer's leftovers
+    // ("<file>.XXXXXX").
+    for (const QString& app : apps) {
+        const QString file = fileName(app);
+        if (file.isEmpty())
+            continue;
+        const QString base = QFileInfo(file).fileName();
+        static const QRegularExpression leftover(QStringLiteral("^\\.new$|^\\.[A-Za-z0-9]{6}$"));
+        for (const QFileInfo& e : QDir(dir).entryInfoList({base + QLatin1String(".*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+            if (leftover.match(e.fileName().mid(base.size())).hasMatch() && e.isFile() && !e.isSymLink())
+                ::unlink(encoded(e.filePath()).constData());
+        }
+    }
+    syncFolder(dir);
+    return true;
 }
 
 QByteArray RealSettings::iniText(const QMap<QString, QVariant>& values)
@@ -331,80 +654,27 @@ QByteArray RealSettings::iniText(const QMap<QString, QVariant>& values)
     return text;
 }
 
-QString RealSettings::writeText(QSaveFile& file, const QByteArray& text)
+QString RealSettings::writeText(QFileDevice& file, const QByteArray& text)
 {
     const char* p = text.constData();
     qint64 left = text.size();
     while (left > 0) {
+        errno = 0;
         const qint64 n = file.write(p, left);
         if (n <= 0)
-            return file.errorString();
+            return errno ? systemReason(errno) : file.errorString();
         p += n;
         left -= n;
     }
+    errno = 0;
     if (!file.flush())
-        return file.errorString();
+        return errno ? systemReason(errno) : file.errorString();
     return QString();
 }
 
-bool RealSettings::saveFile(const QString& file, const QList<SettingsValue>& values, QString& reason)
+int RealSettings::beforeStep(SaveStep, const QString&)
 {
-    const QString dir = QFileInfo(file).absolutePath();
-    QDir().mkpath(dir);
-
-    // What the file holds now, every section and key of it, as QSettings
-    // reads it. A file that exists but cannot be read is not replaced: its
-    // other sections would be lost.
-    QMap<QString, QVariant> all;
-    if (QFileInfo::exists(file)) {
-        QFile probe(file);
-        if (!probe.open(QIODevice::ReadOnly)) {
-            reason = probe.errorString();
-            return false;
-        }
-        probe.close();
-        const QSettings old(file, QSettings::IniFormat);
-        for (const QString& key : old.allKeys())
-            all.insert(key, old.value(key));
-    }
-    for (const SettingsValue& v : values)
-        all.insert(v.section + QLatin1Char('/') + v.key, v.value);
-    const QByteArray text = iniText(all);
-
-    // Written whole to a temporary file beside the old one; never written
-    // in place, even where the folder takes no new file.
-    QSaveFile out(file);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly)) {
-        reason = out.errorString();
-        return false;
-    }
-    reason = writeText(out, text);
-    if (reason.isEmpty() && ::fsync(out.handle()) != 0)
-        reason = systemReason(errno);
-    if (!reason.isEmpty()) {
-        out.cancelWriting();
-        return false;
-    }
-    stampAfter(out.handle(), file);
-    if (!out.commit()) {
-        reason = out.errorString();
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = systemReason(errno);
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-    const int code = errno;
-    ::close(fd);
-    if (!synced) {
-        reason = systemReason(code);
-        return false;
-    }
-    return true;
+    return 0;
 }
 
 } // namespace platform

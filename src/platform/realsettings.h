@@ -6,7 +6,7 @@
 #include <QMap>
 #include <QVariant>
 
-class QSaveFile;
+class QFileDevice;
 
 namespace platform {
 
@@ -20,18 +20,44 @@ public:
     // One value is a batch of one.
     bool write(const QString& app, const QString& section, const QString& key,
                const QString& value) override;
-    // One save per INI file: the whole file is written to a temporary file in
-    // the same folder, every write checked, flushed to disk, then renamed
-    // over the old one and the folder flushed. A save that fails at any step
-    // (a full disk, an I/O error, a read-only folder) leaves the old file as
-    // it was, byte for byte; a kill at any moment leaves the old file or the
-    // new one. Other sections and keys of the file are kept. No lock file is
-    // made or waited on: one running copy per store is ensured by the game's
-    // own store lock.
+    // One save for all the files of the batch, all or nothing: each file's
+    // whole new text goes to a temporary file beside it ("<file>.new"),
+    // written, checked and flushed to disk; then a small commit file
+    // ("<first application>.ini.commit") names them with their sizes and
+    // digests and is flushed with the folder; then each temporary file is
+    // renamed over its file, the folder flushed and the commit file removed.
+    // A save that fails before the commit file is whole leaves every file as
+    // it was, byte for byte, and removes what it made; one cut off after it
+    // (a kill, a power cut) is completed by the next prepare(). Other
+    // sections and keys of each file are kept. No lock file is made or waited
+    // on: one running copy per store is ensured by the game's own store lock.
     bool writeBatch(const QList<SettingsValue>& values) override;
     // "<file>: <reason>", e.g. "/home/u/.config/darirarura.ini: No space
     // left on device"; empty after a write that succeeded.
-    QString lastError() const override { return error; }
+    QString lastError() const override { return error.isEmpty() ? QString() : errorFile + QLatin1String(": ") + error; }
+    QString lastErrorFile() const override { return errorFile; }
+    QString lastErrorReason() const override { return error; }
+    // Writes go to the disk and wait for it.
+    bool blocksOnDisk() const override { return true; }
+    // Before the first read: completes a save whose commit file is whole and
+    // whose temporary files match it, discards one that is not, and removes
+    // temporary files left by a save that never reached its commit. Refuses
+    // (false, lastError()) a file of these applications that exists but is
+    // not a regular file (a named pipe, a device, a folder): opening it could
+    // block the game for ever.
+    bool prepare(const QStringList& apps) override;
+
+    // Steps of a save, in order, for the fault seam below.
+    enum class SaveStep {
+        WriteTemporary,   // a temporary file is made and its text written
+        SyncTemporary,    // ... and flushed to disk
+        WriteCommit,      // the commit file is written
+        SyncCommit,       // ... and flushed with the folder
+        Rename,           // a temporary file is renamed over its file
+        SyncFolder,       // the renames are flushed with the folder
+        RemoveCommit,     // the commit file is removed
+    };
+    static constexpr int kStopHere = -1;
 
     // The folder that holds the INI files, or an empty string when there is
     // none.
@@ -55,15 +81,32 @@ protected:
     // Puts the whole text into the opened temporary file; returns the
     // system's reason when it could not, or an empty string. Tests replace
     // it to fail as a full disk or an I/O error does.
-    virtual QString writeText(QSaveFile& file, const QByteArray& text);
+    virtual QString writeText(QFileDevice& file, const QByteArray& text);
+    // Called before each step of a save with the file it concerns: 0 goes
+    // on; an errno value makes the step fail as the system would; kStopHere
+    // ends the save on the spot, leaving everything as it is, as a kill
+    // there would. Tests replace it.
+    virtual int beforeStep(SaveStep step, const QString& file);
 
 private:
-    // Saves one application's file with the values set; the reason of a
-    // failure in `reason`.
-    bool saveFile(const QString& file, const QList<SettingsValue>& values, QString& reason);
+    struct Pending;
+    bool fail(const QString& file, const QString& reason);
+    // Saves the accepted values of these applications' files as one.
+    bool saveAll(const QStringList& apps, const QList<SettingsValue>& accepted);
+    // The new text of an application's file: every key it holds now with the
+    // values set.
+    bool newText(const QString& file, const QList<SettingsValue>& values, QByteArray& text);
+    bool writeTemporary(Pending& p);
+    // Asks the fault seam before a step: false when the save ends there.
+    bool step(SaveStep at, const QString& file);
+    // Completes the save the commit file names, or discards it when the
+    // commit file or a temporary file is not whole.
+    void finishCommit(const QString& commitFile);
 
     QString folder;
-    QString error;
+    QString error;       // the system's reason of the last failure
+    QString errorFile;   // the file it concerns
+    bool stopped = false;   // the fault seam ended the save as a kill would
 };
 
 } // namespace platform

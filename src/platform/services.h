@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -98,6 +99,22 @@ public:
     // Why the last write or writeBatch that returned false failed: the file
     // and the system's reason. Empty when the last one succeeded.
     virtual QString lastError() const { return QString(); }
+    // The same in its two parts: the file, and the system's reason in its
+    // own words ("Permission denied").
+    virtual QString lastErrorFile() const { return QString(); }
+    virtual QString lastErrorReason() const { return lastError(); }
+    // Whether a write waits for a disk: such a store is saved to from a
+    // thread of its own during play (see BackgroundStore), so the window
+    // never waits for it.
+    virtual bool blocksOnDisk() const { return false; }
+    // Readies the store's files of these applications before anything is
+    // read: a save that was cut off is completed or undone. False (with
+    // lastError()) when the store cannot be used safely.
+    virtual bool prepare(const QStringList& apps)
+    {
+        Q_UNUSED(apps);
+        return true;
+    }
 };
 
 // The screen's display mode.

@@ -231,10 +231,13 @@ void freespinprogress(dezeriv& w)
 
     if (w.scattercount < 3 && w.freespinsplayed == w.freespinsawarded) {
         completeseries(w);
+        if (!w.exiting())
+            w.keeprecord();
         return;
     }
     w.Timerwincounter->setEnabled(true);
     w.tickcount = 0;
+    w.keeprecord();
 }
 
 // A jackpot below its floor is set to the floor; one at or above it grows.
@@ -248,9 +251,7 @@ void growjackpot(int32_t& jackpot, const reels::JackpotGrowth& g)
 
 void paidspinend(dezeriv& w)
 {
-    growjackpot(w.grand, reels::jackpotgrowth[reels::kGrand]);
-    growjackpot(w.major, reels::jackpotgrowth[reels::kMajor]);
-    growjackpot(w.minor, reels::jackpotgrowth[reels::kMinor]);
+    w.growjackpots();
 
     // The meters show the new credit when the win counter ends; after a spin
     // without a win they already show it.
@@ -271,6 +272,7 @@ void paidspinend(dezeriv& w)
     w.KeyPreview = true;
     w.tickcount = 0;
     w.btnoptions->setEnabled(true);
+    w.keeprecord();
 }
 
 // Everything after the strips have landed, for an accepted draw.
@@ -321,6 +323,16 @@ void present(dezeriv& w)
 }
 
 } // namespace
+
+void dezeriv::growjackpots()
+{
+    if (!jackpotgrowthdue)
+        return;
+    jackpotgrowthdue = false;
+    growjackpot(grand, reels::jackpotgrowth[reels::kGrand]);
+    growjackpot(major, reels::jackpotgrowth[reels::kMajor]);
+    growjackpot(minor, reels::jackpotgrowth[reels::kMinor]);
+}
 
 // The chain runs inside the spin request: no control events to wire. The
 // strip pictures are opaque cells that fill their whole picture, so a moved
@@ -390,6 +402,9 @@ void dezeriv::settlespin()
     // From here the draw is decided: its win waits in lastwin until the
     // settlement hands it to the credit or to the series total.
     spinwin = SpinWin::inlastwin;
+    // A paid spin grows the jackpots once it is accepted, unless it starts a
+    // series (its scatters always do).
+    jackpotgrowthdue = !freespin && scattercount < 3;
     // Three bells on a paid spin: the wheel is won from here, though it
     // starts only once the reels have landed.
     wheeldue = !freespin && jackpotcount > 2;

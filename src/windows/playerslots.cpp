@@ -137,6 +137,7 @@ void vantrosoptions::Btndeletedetails_Click()
         w.grandwon = 0;
         w.majorwon = 0;
         w.minorwon = 0;
+        w.jackpotbank = 0;
         if (!w.saveplayer()) {
             w.tellsavefailed();
             if (!self)

@@ -13,7 +13,7 @@ using Cause = cabinet::dezeriv::ExitCause;
 
 namespace {
 
-const QString kReason = QStringLiteral("/home/kim/.config/darirarura.ini: No space left on device");
+const QString kReason = QStringLiteral("No space left on device");
 const QString kHeadline = QStringLiteral("The game could not save the player's record");
 
 QString storedBank(const Machine& m)
@@ -56,8 +56,14 @@ void TestExit::failedSaveIsTold()
     w.notes_MouseDown(1, 0, 0, 0);
     w.notes_MouseUp(1, 0, 0, 0);
     QCOMPARE(w.bank, 6000);
+    QCOMPARE(storedBank(m), QString("6000"));   // kept as soon as it is counted in
     QSignalSpy ended(&w, &cabinet::dezeriv::ended);
     m.doubles.settings.failWrites(kReason);
+    // A save during play that fails is told once; play goes on.
+    w.notes_MouseDown(1, 0, 0, 0);
+    w.notes_MouseUp(1, 0, 0, 0);
+    QCOMPARE(w.bank, 11000);
+    QCOMPARE(m.boxes.size(), 1);
 
     if (entry == "ball")
         w.Image2_Click();
@@ -70,12 +76,14 @@ void TestExit::failedSaveIsTold()
 
     QVERIFY(w.exiting());
     QCOMPARE(ended.size(), 1);
-    QCOMPARE(storedBank(m), QString("1000"));
-    QCOMPARE(m.boxes.size(), box ? 1 : 0);
-    if (box) {
-        QVERIFY(m.boxes[0].prompt.startsWith(kHeadline));
-        QVERIFY(m.boxes[0].prompt.endsWith(kReason));
-        QCOMPARE(m.boxes[0].style, tk::vbOKOnly | tk::vbCritical);
+    QCOMPARE(storedBank(m), QString("6000"));
+    // The exit's failure is always told, to the player in a box.
+    QCOMPARE(m.boxes.size(), box ? 2 : 1);
+    for (const auto& told : std::as_const(m.boxes)) {
+        QVERIFY(told.prompt.startsWith(kHeadline));
+        QVERIFY(told.prompt.endsWith(kReason + "."));
+        QCOMPARE(told.prompt.count("darirarura.ini"), 1);
+        QCOMPARE(told.style, tk::vbOKOnly | tk::vbCritical);
     }
 }
 
@@ -87,8 +95,8 @@ void TestExit::failedSaveWithoutReason()
     QVERIFY(w.saveplayer());
     QVERIFY(m.doubles.settings.lastError().isEmpty());
     QCOMPARE(w.savefailedtext(),
-             QString("The game could not save the player's record: the credit and statistics of this session "
-                     "were not kept."));
+             QString("The game could not save the player's record. Neither of its files was changed: the credit "
+                     "and statistics since the last save were not kept."));
 }
 
 // The options window's saves tell the same, once per action, and the window
@@ -101,7 +109,7 @@ void TestExit::failedSaveInTheOptionsWindow()
     auto* o = testsupport::openOptions(m);
     QVERIFY(o);
     QCOMPARE(m.boxes.size(), 1);   // the opening's save
-    QVERIFY(m.boxes[0].prompt.endsWith(kReason));
+    QVERIFY(m.boxes[0].prompt.endsWith(kReason + "."));
     QVERIFY(o->isVisible());
     QVERIFY(!o->opening());
 

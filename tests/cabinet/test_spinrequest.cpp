@@ -494,8 +494,12 @@ void TestSpinRequest::playControlsTakeNoInputInsideASpin()
     QVERIFY(!w.tmrcoins->isEnabled());
     QVERIFY(!w.optionsWindow);
     QVERIFY(w.isEnabled());
-    for (const QString& write : std::as_const(m.doubles.settings.writes))
-        QVERIFY2(!write.contains("/player"), qPrintable(write));
+    // The one save is the settled spin's own record (its name after the
+    // games): the press inside the spin wrote nothing.
+    QCOMPARE(m.doubles.settings.batches, QList<int>{18});
+    const QStringList recordWrites = m.doubles.settings.writes.filter("/player1/");
+    QCOMPARE(recordWrites.size(), 18);
+    QVERIFY(recordWrites.at(10).startsWith("darirarura/player1/currentplayer="));
     QCOMPARE(w.autoplaymode, int16_t(0));
     QVERIFY(!w.tmrautospin->isEnabled());
     QCOMPARE(lockState(w), kUnlocked);

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QRect>
-#include <QSaveFile>
+#include <QFileDevice>
 #include <QSettings>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -116,7 +116,7 @@ public:
     }
 
 protected:
-    QString writeText(QSaveFile& file, const QByteArray& text) override
+    QString writeText(QFileDevice& file, const QByteArray& text) override
     {
         file.write(text.left(written));
         file.flush();
@@ -399,14 +399,23 @@ private slots:
                  QStringList{"darirarura.ini"});
     }
 
-    void batchToAFileThatCannotBeWrittenFailsThatFileOnly()
+    // A batch is saved whole or not at all: one file that cannot be written
+    // keeps the other as it was too, and the failure names that file once
+    // with the system's own words.
+    void batchToAFileThatCannotBeWrittenKeepsBothFiles()
     {
         QTemporaryDir folder;
+        seedStore(folder.path());
+        const auto before = folderState(folder.path());
         RealSettings store(folder.path());
-        QVERIFY(QDir().mkpath(store.fileName("darirarura")));
+        QVERIFY(QDir().mkpath(store.fileName("davivuz") + ".new"));
         QVERIFY(!store.writeBatch(record("Kim", "100")));
-        QCOMPARE(store.read("darirarura", "player1", "bank"), QString());
-        QCOMPARE(store.read("davivuz", "player1", "grand"), QString("2000100"));
+        QCOMPARE(store.lastErrorFile(), store.fileName("davivuz") + ".new");
+        QCOMPARE(store.lastErrorReason(), QString::fromLocal8Bit(strerror(EISDIR)));
+        QCOMPARE(store.lastError(), store.lastErrorFile() + ": " + store.lastErrorReason());
+        QVERIFY(QDir().rmdir(store.fileName("davivuz") + ".new"));
+        QCOMPARE(folderState(folder.path()), before);
+        QCOMPARE(store.read("darirarura", "player1", "bank"), QString("100"));
     }
 
     void sectionAndKeyNamesKeptAsGiven()

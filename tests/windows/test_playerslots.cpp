@@ -280,17 +280,19 @@ void TestPlayerSlots::deleteYesClearsCreditAndStatistics()
     o->Btndeletedetails->setValue(1);
     QCOMPARE(writtenKeys(m, writes), recordKeys(1, kNameAfterGames) + recordKeys(1, -1));
     for (const char* key : {"bank", "games", "wager", "total", "amountinvested", "howmanyspins", "grandwon",
-                            "majorwon", "minorwon"})
+                            "majorwon", "minorwon", "jackpotbank"})
         QCOMPARE(stored(m, key), QString("0"));
     QCOMPARE(stored(m, "machinepay"), QString("4"));
-    // Unchanged: name, options, jackpot money and jackpot amounts.
+    // Unchanged: name, options and jackpot amounts.
     QCOMPARE(stored(m, "currentplayer"), QString("Kim"));
     QCOMPARE(stored(m, "soundonoff"), QString("-1"));
     QCOMPARE(stored(m, "winroll"), QString("1"));
     QCOMPARE(stored(m, "reelspeed"), QString("8"));
-    QCOMPARE(stored(m, "jackpotbank"), QString("700"));
     QCOMPARE(stored(m, "grand", 1, "davivuz"), QString("2000100"));
     QCOMPARE(w.bank, 0);
+    // The jackpot money goes with the other statistics: kept, it would
+    // count against the next credit in Winning/Losing.
+    QCOMPARE(w.jackpotbank, 0);
     QCOMPARE(w.machinepay, int16_t(4));
     QCOMPARE(w.PANELBANK->caption(), QString());
     QCOMPARE(w.Lblcredit->caption(), QString());

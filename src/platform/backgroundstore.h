@@ -1,0 +1,68 @@
+#pragma once
+// A settings store whose saves during play are made on a thread of its own,
+// so the window thread never waits for the disk while the game runs. Every
+// other call waits first for the saves handed over before it: the store is
+// read and written in the order the game asked, and a save the game waits
+// for (the exit's, the options window's) is never overtaken by an older one.
+#include "platform/services.h"
+
+#include <QObject>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+class BackgroundStore : public QObject, public SettingsStore {
+    Q_OBJECT
+public:
+    // store: where the values go. threaded: whether saveLater() saves on a
+    // thread of its own (a store that waits on a disk) or at once, inside
+    // the call (an in-memory store, whose tests then see each save at once).
+    BackgroundStore(SettingsStore& store, bool threaded);
+    // Waits for the saves handed over.
+    ~BackgroundStore() override;
+
+    QString read(const QString& app, const QString& section, const QString& key) override;
+    bool write(const QString& app, const QString& section, const QString& key, const QString& value) override;
+    // Waits for the saves handed over, then saves the batch.
+    bool writeBatch(const QList<SettingsValue>& values) override;
+    QString lastError() const override;
+    QString lastErrorFile() const override;
+    QString lastErrorReason() const override;
+    bool prepare(const QStringList& apps) override;
+
+    // Hands the batch over and returns at once; `saved` tells how it went.
+    // A batch still waiting for its turn is dropped when the new one holds
+    // all of its keys: the newer values are the ones to keep.
+    void saveLater(const QList<SettingsValue>& values);
+    // Returns once every batch handed over is saved.
+    void wait();
+    // Batches handed over so far, and those dropped for a newer one.
+    int handedOver() const { return handed_; }
+    int dropped() const;
+
+signals:
+    // A batch handed over to saveLater() is saved (ok) or could not be; on
+    // the thread that made this object, after the save.
+    void saved(bool ok, const QString& file, const QString& reason);
+
+private:
+    void run();
+
+    SettingsStore& store_;
+    const bool threaded_;
+    int handed_ = 0;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;   // a batch waits, or the thread is to end
+    std::condition_variable idle_;   // nothing waits and nothing is being saved
+    std::deque<QList<SettingsValue>> waiting_;
+    bool busy_ = false;
+    bool ending_ = false;
+    int dropped_ = 0;
+    std::thread thread_;
+};
+
+} // namespace platform

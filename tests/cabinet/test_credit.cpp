@@ -99,6 +99,7 @@ void TestCredit::coinRun()
     QVERIFY(w.KeyPreview);
     QCOMPARE(w.cointick, int16_t(0));
     QCOMPARE(w.coinphase, int16_t(0));
+    m.verifyKeptAsTheExitWrites();
 }
 
 void TestCredit::secondCoinPressAddsNothing()
@@ -236,6 +237,8 @@ void TestCredit::notes()
     }
     w.notes_MouseUp(1, 0, 0, 0);
     QVERIFY(w.notes->isVisible());
+    if (!freespins)
+        m.verifyKeptAsTheExitWrites();
 }
 
 void TestCredit::lineButtons_data()

@@ -8,6 +8,7 @@
 #include "toolkit/runtime.h"
 
 #include <QStringList>
+#include <QTest>
 #include <memory>
 
 namespace testsupport {
@@ -50,6 +51,19 @@ struct Machine {
     }
 
     QStringList sounds() const { return doubles.sound.names(); }
+
+    // After a settled game the store holds what an exit at this moment
+    // writes: the exit (a termination request: no box) writes that same
+    // record once more, and nothing else. Ends the game.
+    void verifyKeptAsTheExitWrites()
+    {
+        QVERIFY2(!doubles.settings.batches.isEmpty(), "nothing was kept");
+        const QMap<QString, QString> kept = doubles.settings.values;
+        const qsizetype batches = doubles.settings.batches.size();
+        w->quitgame(cabinet::dezeriv::ExitCause::Signal);
+        QCOMPARE(doubles.settings.batches.size(), batches + 1);
+        QCOMPARE(doubles.settings.values, kept);
+    }
 };
 
 } // namespace testsupport

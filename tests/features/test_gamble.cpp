@@ -400,6 +400,8 @@ void TestGamble::betOutcome()
     // Nothing of the gamble restarts the presentation.
     QVERIFY(timersStopped(w));
     QVERIFY(cellsHidden(w));
+    // The card is kept as soon as it is decided, a stake won as in the credit.
+    m.verifyKeptAsTheExitWrites();
 }
 
 void TestGamble::lossClosesThePanelAfterItsPause()
@@ -497,6 +499,7 @@ void TestGamble::chickenOutPaysTheStake()
     w.cancelbet->setValue(1);
     QCOMPARE(w.bank, credit - win + stake);
     QCOMPARE(w.total, 5000 + stake - win);
+    m.verifyKeptAsTheExitWrites();
 }
 
 // ---- history strip -------------------------------------------------------------------

@@ -465,6 +465,7 @@ void TestWheel::prizePaidAtTheEndOfTheShow()
     QVERIFY(shown(w.panfreespin));
     QCOMPARE(int(w.jackpotcount), 0);
     QCOMPARE(int(w.showjackpotticks), 0);
+    m.verifyKeptAsTheExitWrites();
 }
 
 void TestWheel::bannerAndBallFrames()

@@ -506,20 +506,22 @@ void TestSettlement::exitDuringASpinLosesNoMoney_data()
     QTest::addColumn<int>("exitAt");   // the yield at which the exit runs
     QTest::addColumn<int>("bank");     // the credit written, from 10000
     QTest::addColumn<int>("games");    // the paid spins written, from 7
+    QTest::addColumn<bool>("grows");   // the jackpots grow by one paid spin
     // Before the booking nothing of the spin happens.
-    QTest::newRow("paid: at the reset") << worked << 1 << -1 << 1 << 10000 << 7;
-    QTest::newRow("paid: at the settlement's start") << worked << 1 << -1 << 4 << 10000 << 7;
-    // The bet is taken: the win goes with it.
-    QTest::newRow("paid: at the reel animation") << worked << 1 << -1 << 5 << 10000 - 1 + 50 << 8;
-    QTest::newRow("paid: after the win sound") << worked << 1 << -1 << 6 << 10000 - 1 + 50 << 8;
-    QTest::newRow("paid: before the hand-over") << worked << 1 << -1 << 7 << 10000 - 1 + 50 << 8;
-    // A series that the award has not set going yet, and one that it has.
-    QTest::newRow("award: before its pause") << scatter3 << 25 << -1 << 8 << 10000 - 25 + 125 << 8;
-    QTest::newRow("award: after the slide") << scatter3 << 25 << -1 << 9 << 10000 - 25 + 125 << 8;
-    QTest::newRow("award: series under way") << scatter3 << 25 << -1 << 10 << 10000 - 25 + 125 << 8;
+    QTest::newRow("paid: at the reset") << worked << 1 << -1 << 1 << 10000 << 7 << false;
+    QTest::newRow("paid: at the settlement's start") << worked << 1 << -1 << 4 << 10000 << 7 << false;
+    // The bet is taken: the win and the jackpots' growth go with it.
+    QTest::newRow("paid: at the reel animation") << worked << 1 << -1 << 5 << 10000 - 1 + 50 << 8 << true;
+    QTest::newRow("paid: after the win sound") << worked << 1 << -1 << 6 << 10000 - 1 + 50 << 8 << true;
+    QTest::newRow("paid: before the hand-over") << worked << 1 << -1 << 7 << 10000 - 1 + 50 << 8 << true;
+    // A series that the award has not set going yet, and one that it has: a
+    // paid spin that starts a series does not grow the jackpots.
+    QTest::newRow("award: before its pause") << scatter3 << 25 << -1 << 8 << 10000 - 25 + 125 << 8 << false;
+    QTest::newRow("award: after the slide") << scatter3 << 25 << -1 << 9 << 10000 - 25 + 125 << 8 << false;
+    QTest::newRow("award: series under way") << scatter3 << 25 << -1 << 10 << 10000 - 25 + 125 << 8 << false;
     // In a series (300 won so far) the free spin's 250 is not lost either.
-    QTest::newRow("free spin: at the reel animation") << worked << 25 << 3 << 5 << 10000 + 300 + 250 << 7;
-    QTest::newRow("free spin: at the completion") << worked << 25 << 10 << 6 << 10000 + 300 + 250 << 7;
+    QTest::newRow("free spin: at the reel animation") << worked << 25 << 3 << 5 << 10000 + 300 + 250 << 7 << false;
+    QTest::newRow("free spin: at the completion") << worked << 25 << 10 << 6 << 10000 + 300 + 250 << 7 << false;
 }
 
 void TestSettlement::exitDuringASpinLosesNoMoney()
@@ -530,10 +532,16 @@ void TestSettlement::exitDuringASpinLosesNoMoney()
     QFETCH(int, exitAt);
     QFETCH(int, bank);
     QFETCH(int, games);
+    QFETCH(bool, grows);
     testsupport::Machine m;
     auto& w = startMachine(m, lines, 1, 10000);
     silenceTimers(w);
     w.games = 7;
+    // Each jackpot above its floor, so that it grows by its step.
+    const std::array<int32_t*, 3> jackpots{&w.grand, &w.major, &w.minor};
+    const std::array<int, 3> kinds{reels::kGrand, reels::kMajor, reels::kMinor};
+    for (int j = 0; j < 3; ++j)
+        *jackpots[j] = reels::jackpotgrowth[kinds[j]].floor + 1000;
     if (played >= 0)
         inSeries(w, played, 300);
     pushDraw(m, stops);
@@ -543,6 +551,13 @@ void TestSettlement::exitDuringASpinLosesNoMoney()
     QVERIFY(w.exiting());
     QCOMPARE(saved(m, "bank"), QString::number(bank));
     QCOMPARE(saved(m, "games"), QString::number(games));
+    // Grown once, by the exit or by the settlement, never twice.
+    for (int j = 0; j < 3; ++j) {
+        const reels::JackpotGrowth& g = reels::jackpotgrowth[kinds[j]];
+        QCOMPARE(*jackpots[j], g.floor + 1000 + (grows ? g.step : 0));
+    }
+    QCOMPARE(m.doubles.settings.values.value(platform::MemorySettings::path("davivuz", "player1", "grand")),
+             QString::number(w.grand));
     // One save of the whole record (one replacement of each file), made
     // after the win was credited, and nothing written after it.
     QCOMPARE(m.doubles.settings.batches, QList<int>{18});
@@ -982,6 +997,7 @@ void TestSettlement::paidSpinHandOver()
     // The meters show the credit after the bet; the win counter shows the rest.
     QCOMPARE(w.PANELBANK->caption(), QStringLiteral("975"));
     QCOMPARE(w.Lblcredit->caption(), QStringLiteral("$ 9.75"));
+    m.verifyKeptAsTheExitWrites();
 }
 
 void TestSettlement::jackpotGrowth_data()
@@ -1131,6 +1147,10 @@ void TestSettlement::seriesToCompletion()
         QCOMPARE(w.lastwin, winning ? 250 : 0);
         QCOMPARE(w.Lblcurrentwin->caption(), winning ? QStringLiteral("250") : QStringLiteral("0"));
         QCOMPARE(int(w.jackpotcount), 0);   // the logo never counts in a series
+        // Each free spin is kept, the series total counted in the credit
+        // as the exit would count it.
+        QCOMPARE(m.doubles.settings.values.value(platform::MemorySettings::path("darirarura", "player1", "bank")),
+                 QString::number(w.bank + w.freespinwin));
         if (spin < 10) {
             QCOMPARE(int(w.freespinmode), -1);
             QCOMPARE(w.spinsleft->caption(), QString::number(10 - spin));
@@ -1164,6 +1184,10 @@ void TestSettlement::seriesToCompletion()
     QCOMPARE(int(w.tickcount), 0);
     // Free spins are silent until the completion's fanfare.
     QCOMPARE(m.sounds(), QStringList{"sndprize"});
+    // Collected: the credit holds it.
+    w.takewin->setValue(1);
+    QCOMPARE(w.bank, 10000 - 25 + 375);
+    m.verifyKeptAsTheExitWrites();
 }
 
 void TestSettlement::seriesCompletionUnderAutoplay()

@@ -24,10 +24,17 @@ QString keyOf(const char* name, int index)
     return index ? QStringLiteral("%1(%2)").arg(name).arg(index) : QString::fromLatin1(name);
 }
 
+// The control the layout built under that name, of the kind the member
+// holds. The layout is fixed data, so a name it lacks or a control of
+// another kind is a fault of the program: it stops here, naming the
+// control, instead of leaving a null member for a handler to meet later.
 template <class T>
 T* must(const QHash<QString, QWidget*>& map, const QString& key)
 {
-    return qobject_cast<T*>(map.value(key));
+    T* control = qobject_cast<T*>(map.value(key));
+    if (!control)
+        qFatal("the layout has no control %s of the kind its member holds", qPrintable(key));
+    return control;
 }
 
 // The resource picture of a symbol's tile.

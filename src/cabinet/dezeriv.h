@@ -5,9 +5,14 @@
 // Each subsystem defines its handlers in its own folder:
 //   cabinet/     start-up, player record, sound bank, shutdown, spin request,
 //                autoplay and clock tick, credit insertion, lines, menu
-//   reels/       draw chain, settlement, reel animation
+//   spin/        draw chain, settlement, reel animation, win sound
 //   windisplay/  line flash, wild animation, win counter, payline viewer
 //   features/    gamble, free-spin series, jackpot wheel
+// Those folders include this header and cabinet/ includes none of theirs:
+// it reaches their handlers through the declarations here (the spin request
+// calls drawreel1 and takewin_Click, the exit settlewheel, the wiring
+// wireReels, wireWinDisplay and wireFeatures), as the settlement reaches the
+// wheel's carrywheelprize and paywheelprize (docs/ARCHITECTURE.md, Layers).
 #include "cabinet/machinestate.h"
 #include "cabinet/soundbank.h"
 #include "platform/backgroundstore.h"

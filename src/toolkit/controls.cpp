@@ -18,7 +18,6 @@ QColor bgr(unsigned value)
 
 // ---- TwipGeometry ----
 
-void TwipGeometry::setLeft(int t) { left_ = t; apply(); }
 void TwipGeometry::setTop(int t) { top_ = t; apply(); }
 void TwipGeometry::setWidth(int t) { width_ = t; apply(); }
 void TwipGeometry::setHeight(int t) { height_ = t; apply(); }

@@ -77,7 +77,6 @@ public:
     int Top() const { return top_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
-    void setLeft(int twips);
     void setTop(int twips);
     void setWidth(int twips);
     void setHeight(int twips);
@@ -262,7 +261,6 @@ public:
     const QStringList& cellColumn() const { return cells_; }
     void setStretch(bool on) { stretch_ = on; update(); }
     void setSingleBorder(bool on) { border_ = on; update(); }
-    void setToolTipText(const QString& t) { setToolTip(t); }
     // The release of a press always comes back to the image that took the
     // press, also when its MouseDown handler hid or disabled it (the pressed
     // look): its MouseUp is what shows the picture again.

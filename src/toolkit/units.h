@@ -16,6 +16,5 @@ constexpr int twips(int pixels) { return pixels * kTwipsPerPixel; }
 constexpr double kWindowScaleX = 12300.0 / 12000.0;   // twips per horizontal unit
 constexpr double kWindowScaleY = 1.0;                 // twips per vertical unit
 inline double unitXToTwips(double u) { return u * kWindowScaleX; }
-inline double unitYToTwips(double u) { return u * kWindowScaleY; }
 
 } // namespace tk

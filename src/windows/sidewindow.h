@@ -36,7 +36,6 @@ protected:
         if (!mainGone_ && forget_)
             forget_();
     }
-    bool mainGone() const { return mainGone_; }
 
     cabinet::dezeriv& main;
 

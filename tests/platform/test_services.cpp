@@ -16,6 +16,7 @@
 #include <QThread>
 #include <climits>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 
 using namespace platform;
 
@@ -48,18 +49,31 @@ private slots:
         QVERIFY(dynamic_cast<RealLink*>(s.link));
     }
 
+    // A pause of no length returns without the thread ever going to sleep:
+    // a thread that sleeps gives up the processor of its own accord, which
+    // the kernel counts (the voluntary context switches), however loaded the
+    // machine is. The pause of one millisecond shows that the count sees a
+    // sleep.
     void clockReturnsForNoPause_data()
     {
         QTest::addColumn<int>("ms");
-        QTest::newRow("zero") << 0;
-        QTest::newRow("negative") << -250;
-        QTest::newRow("most negative") << INT_MIN;
-        QTest::newRow("one") << 1;
+        QTest::addColumn<bool>("sleeps");
+        QTest::newRow("zero") << 0 << false;
+        QTest::newRow("negative") << -250 << false;
+        QTest::newRow("most negative") << INT_MIN << false;
+        QTest::newRow("one") << 1 << true;
     }
     void clockReturnsForNoPause()
     {
         QFETCH(int, ms);
-        realServices().clock->sleep(ms);   // returns, and never sleeps for long
+        QFETCH(bool, sleeps);
+        Clock* clock = realServices().clock;
+        clock->sleep(0);   // the code of the call is loaded before the count
+        rusage before{}, after{};
+        QCOMPARE(getrusage(RUSAGE_THREAD, &before), 0);
+        clock->sleep(ms);
+        QCOMPARE(getrusage(RUSAGE_THREAD, &after), 0);
+        QCOMPARE(after.ru_nvcsw > before.ru_nvcsw, sleeps);
     }
 
     // A pause never ends early, however the sleep is made; the thread's

@@ -3,8 +3,10 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
+#include "cabinet/layout.h"
 #include "common/testmain.h"
 #include "reels/tables.h"
 
@@ -536,15 +538,30 @@ void TestTables::paylineDrawingCrossesItsRows()
     }
 }
 
+// The tabs' places in the table are where the main window's layout stands
+// its tabs lin(1..26): tabs 1..13 share the left column, 14..26 the right
+// one, clear of each other.
 void TestTables::lineTabs()
 {
-    const int left[kTabs] = {3620, 1860, 5380, 980, 6260, 1420, 5820, 2740, 4500, 3120, 4060, 2300, 4940,
-                             1420, 2300, 5380, 4940, 1860, 5820, 4060, 3180, 2740, 4500, 6260, 980, 3620};
+    const int top[kTabs] = {3620, 1860, 5380, 980, 6260, 1420, 5820, 2740, 4500, 3120, 4060, 2300, 4940,
+                            1420, 2300, 5380, 4940, 1860, 5820, 4060, 3180, 2740, 4500, 6260, 980, 3620};
+    std::map<int, cabinet::ControlSpec> laidOut;
+    for (const cabinet::ControlSpec& spec : cabinet::mainWindowLayout())
+        if (qstrcmp(spec.name, "lin") == 0)
+            laidOut.emplace(spec.index, spec);
+    QCOMPARE(int(laidOut.size()), kTabs);
     for (int tab = 1; tab <= kTabs; ++tab) {
-        QCOMPARE(lineTabTop(tab), left[tab - 1]);
-        QCOMPARE(lineTabLeft(tab), tab <= 13 ? 130 : 11234);
+        QVERIFY(laidOut.count(tab));
+        const cabinet::ControlSpec& spec = laidOut.at(tab);
+        QCOMPARE(lineTabTop(tab), top[tab - 1]);
+        QCOMPARE(lineTabLeft(tab), spec.left);
+        QCOMPARE(lineTabTop(tab), spec.top);
+        QCOMPARE(kTabWidth, spec.width);
+        QCOMPARE(kTabHeight, spec.height);
+        QCOMPARE(lineTabLeft(tab), lineTabLeft(tab <= 13 ? 1 : kTabs));
         QCOMPARE(lineOfTab(tab), tab == 26 ? 1 : tab);
     }
+    QVERIFY(lineTabLeft(1) + kTabWidth < lineTabLeft(kTabs));
     QCOMPARE(lineTabTop(26), lineTabTop(1));
     // Both columns step by 440 twips from 980 to 6260, except tab 10 (3120)
     // on the left and tab 21 (3180) on the right.

@@ -5,6 +5,7 @@
 #include "common/testmain.h"
 #include "platform/doubles.h"
 #include "platform/exitsignals.h"
+#include "platform/realsettings.h"
 #include "platform/storelock.h"
 #include "toolkit/runtime.h"
 #include "windows/aboutvantros.h"
@@ -28,6 +29,8 @@
 #include <csignal>
 #include <cstring>
 #include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using platform::StoreLock;
@@ -50,6 +53,7 @@ struct Program {
     QList<tk::MessageBoxRequest> boxes;
     int servicesAsked = 0;
     bool timedOut = false;
+    platform::SettingsStore* store = nullptr;   // in place of the in-memory one
 
     Program()
     {
@@ -78,7 +82,10 @@ struct Program {
         guard.start(120000);   // a hang only: the run ends long before
         return cabinet::runprogram(lock, [this] {
             ++servicesAsked;
-            return doubles.services();
+            platform::Services s = doubles.services();
+            if (store)
+                s.settings = store;
+            return s;
         });
     }
 };
@@ -232,6 +239,8 @@ private slots:
     void signalBeforeTheRecordIsRead_data();
     void signalBeforeTheRecordIsRead();
     void secondSignalChangesNothing();
+    void requestWhileTheExitSavesEndsTheProcess();
+    void recordThatIsNotAFileIsRefused();
     void realGameSignalAtStart();
     void realGameSavesWhenTheDisplayGoes();
 };
@@ -533,6 +542,48 @@ void TestProgram::secondSignalChangesNothing()
     std::raise(SIGTERM);   // after the program's end: still caught
     QVERIFY(!mainWindow());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A request that comes while the exit writes the record (a store that
+// hangs) ends the process at once, with status 0; the store's commit file
+// keeps both files whole wherever the save was.
+void TestProgram::requestWhileTheExitSavesEndsTheProcess()
+{
+    platform::catchExitSignals();
+    const pid_t pid = ::fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        platform::ExitSignals exitSignals;
+        exitSignals.setSaving(true);
+        ::raise(SIGTERM);
+        ::_exit(3);   // still running after the request
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+// A record file that is not a regular file (here a named pipe, which would
+// block the first read for ever) refuses the store at the start: a box names
+// the file, and the game ends before it reads or writes anything.
+void TestProgram::recordThatIsNotAFileIsRefused()
+{
+    QTemporaryDir folder;
+    const QString record = QDir(folder.path()).filePath("darirarura.ini");
+    QCOMPARE(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
+    { platform::ExitSignals clear; }   // a request an earlier test left behind
+    platform::RealSettings store(folder.path());
+    StoreLock lock(QDir(folder.path()).filePath("darirarura.lock"));
+    Program p;
+    p.store = &store;
+    QCOMPARE(p.run(lock), 1);
+    QVERIFY(!p.timedOut);
+    QCOMPARE(p.boxes.size(), 1);
+    QCOMPARE(p.boxes[0].style, int(tk::vbCritical));
+    QVERIFY2(p.boxes[0].prompt.contains(folder.path() + " (darirarura.ini: "), qPrintable(p.boxes[0].prompt));
+    QVERIFY(!mainWindow());
+    QVERIFY(QFileInfo(record).exists() && !QFileInfo(record).isFile());
 }
 
 // The game itself, signalled as soon as it catches the signal (its first

@@ -2,6 +2,7 @@
 // file per application and one group per section, refused names, failed
 // writes that keep the old file, no lock files.
 #include "common/testmain.h"
+#include "platform/backgroundstore.h"
 #include "platform/realsettings.h"
 
 #include <QDateTime>
@@ -127,6 +128,30 @@ private:
     qint64 written;
     QString reason;
 };
+
+// A store whose save ends at one step: as a kill would end it there
+// (kStopHere), or with the system's failure `code` at that step.
+class SteppedSettings : public RealSettings {
+public:
+    SteppedSettings(const QString& folder, SaveStep at, int nth, int code)
+        : RealSettings(folder), at(at), nth(nth), code(code)
+    {
+    }
+
+protected:
+    int beforeStep(SaveStep step, const QString&) override
+    {
+        return step == at && ++seen == nth ? code : 0;
+    }
+
+private:
+    SaveStep at;
+    int nth;
+    int code;
+    int seen = 0;
+};
+
+const QStringList kApps{"darirarura", "davivuz"};
 
 // The folder's entries, files and folders, each with its content.
 QMap<QString, QByteArray> folderState(const QString& folder)
@@ -660,6 +685,176 @@ private slots:
         QCOMPARE(events.take().filter("lock"), QStringList());
         QCOMPARE(store.read("darirarura", "player1", "bank"), QString("4321"));
         QCOMPARE(store.read("davivuz", "player1", "grand"), QString("2000100"));
+    }
+
+    // A save is all or nothing across both files. Cut off at any step, as a
+    // kill or a power cut would cut it, the next start (prepare) leaves both
+    // files old or both new, and nothing of the save beside them. Failed at
+    // any step before its first rename, the save leaves the folder as it
+    // was, byte for byte, and names the file that failed.
+    void saveIsAllOrNothing_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("nth");      // which call of that step: 1 or 2 (the two files)
+        QTest::addColumn<bool>("killed");  // cut off, or failed with an I/O error
+        QTest::addColumn<bool>("newAfter");
+        using S = RealSettings::SaveStep;
+        struct Row { const char* name; S step; int nth; bool newAfterKill; };
+        const QList<Row> rows{
+            {"writing the first temporary file", S::WriteTemporary, 1, false},
+            {"flushing the first temporary file", S::SyncTemporary, 1, false},
+            {"writing the second temporary file", S::WriteTemporary, 2, false},
+            {"flushing the second temporary file", S::SyncTemporary, 2, false},
+            {"writing the commit file", S::WriteCommit, 1, false},
+            // The commit file is whole (not yet on the disk for sure): the
+            // start completes the save.
+            {"flushing the commit file", S::SyncCommit, 1, true},
+            {"renaming the first file", S::Rename, 1, true},
+            {"renaming the second file", S::Rename, 2, true},
+            {"flushing the renames", S::SyncFolder, 1, true},
+            {"removing the commit file", S::RemoveCommit, 1, true},
+        };
+        for (const Row& r : rows) {
+            QTest::addRow("killed %s", r.name) << int(r.step) << r.nth << true << r.newAfterKill;
+            if (r.step < S::Rename || (r.step == S::Rename && r.nth == 1))
+                QTest::addRow("failed %s", r.name) << int(r.step) << r.nth << false << false;
+        }
+    }
+    void saveIsAllOrNothing()
+    {
+        QFETCH(int, step);
+        QFETCH(int, nth);
+        QFETCH(bool, killed);
+        QFETCH(bool, newAfter);
+        QTemporaryDir folder;
+        seedStore(folder.path());
+        const auto before = folderState(folder.path());
+        {
+            SteppedSettings store(folder.path(), RealSettings::SaveStep(step), nth,
+                                  killed ? RealSettings::kStopHere : EIO);
+            QVERIFY(!store.writeBatch(record("Kim", "4321")));
+            if (!killed) {
+                QCOMPARE(folderState(folder.path()), before);
+                QCOMPARE(store.lastErrorReason(), QString::fromLocal8Bit(strerror(EIO)));
+                QVERIFY(!store.lastErrorFile().isEmpty());
+                QCOMPARE(store.lastError().count(store.lastErrorFile()), 1);
+            }
+        }
+        RealSettings next(folder.path());
+        QVERIFY(next.prepare(kApps));
+        const bool isNew = next.read("darirarura", "player1", "bank") == "4321";
+        QCOMPARE(next.read("davivuz", "player1", "grand") == "2000100", isNew);
+        QCOMPARE(isNew, newAfter);
+        if (!isNew)
+            QCOMPARE(folderState(folder.path()), before);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"darirarura.ini", "davivuz.ini"}));
+        // The other keys of both files are kept either way.
+        QCOMPARE(next.read("darirarura", "player2", "currentplayer"), QString("Ann"));
+        QCOMPARE(next.read("davivuz", "player2", "grand"), QString("2000500"));
+        // And the store saves on as before.
+        QVERIFY(next.writeBatch(record("Kim", "99")));
+        QCOMPARE(next.read("darirarura", "player1", "bank"), QString("99"));
+    }
+
+    // What a start finds beside the record: a commit file that is not whole,
+    // or whose temporary file is not the text it names, is undone; temporary
+    // files that no commit names (a save cut off before its commit, or the
+    // earlier writer's "<file>.XXXXXX") are removed; other files stay.
+    void startTidiesWhatASaveLeft_data()
+    {
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("commit file cut short") << "slots-settings-commit 1\ndarirarura.ini.new darirarura.ini"
+                                               << QStringList{"darirarura.ini.new", "davivuz.ini.new"};
+        QTest::newRow("temporary file not the one named")
+            << "slots-settings-commit 1\ndarirarura.ini.new darirarura.ini 3 abc\nend\n"
+            << QStringList{"darirarura.ini.new"};
+        QTest::newRow("commit naming a file elsewhere")
+            << "slots-settings-commit 1\n../x.new ../x 3 abc\nend\n" << QStringList{"darirarura.ini.new"};
+        QTest::newRow("no commit file") << QString() << QStringList{"darirarura.ini.new", "davivuz.ini.AbC12z"};
+    }
+    void startTidiesWhatASaveLeft()
+    {
+        QFETCH(QString, commit);
+        QFETCH(QStringList, left);
+        QTemporaryDir folder;
+        seedStore(folder.path());
+        const auto before = folderState(folder.path());
+        const QDir dir(folder.path());
+        for (const QString& name : left)
+            writeFile(dir.filePath(name), "[player1]\nbank=7\n");
+        if (!commit.isEmpty())
+            writeFile(dir.filePath("darirarura.ini.commit"), commit.toUtf8());
+        writeFile(dir.filePath("darirarura.ini.bak"), "kept");
+        RealSettings store(folder.path());
+        QVERIFY(store.prepare(kApps));
+        auto after = folderState(folder.path());
+        QCOMPARE(after.take("darirarura.ini.bak"), QByteArray("kept"));
+        QCOMPARE(after, before);
+    }
+
+    // A record file that is not a regular file is never opened (a named pipe
+    // would block the game in its first read): the start refuses the store,
+    // naming the file, and reads find nothing.
+    void recordThatIsNotAFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        for (const char* file : {"darirarura.ini", "davivuz.ini"})
+            for (const char* kind : {"named pipe", "folder", "device"})
+                QTest::addRow("%s: %s", file, kind) << QString(file) << QString(kind);
+    }
+    void recordThatIsNotAFileIsRefused()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QTemporaryDir folder;
+        seedStore(folder.path());
+        const QString path = QDir(folder.path()).filePath(file);
+        QVERIFY(QFile::remove(path));
+        const QByteArray p = QFile::encodeName(path);
+        if (kind == "named pipe")
+            QCOMPARE(::mkfifo(p.constData(), 0600), 0);
+        else if (kind == "folder")
+            QVERIFY(QDir().mkdir(path));
+        else
+            QCOMPARE(::symlink("/dev/null", p.constData()), 0);
+        RealSettings store(folder.path());
+        QVERIFY(!store.prepare(kApps));
+        QCOMPARE(store.lastErrorFile(), path);
+        QVERIFY(!store.lastErrorReason().isEmpty());
+        QCOMPARE(store.read(file.section('.', 0, 0), "player1", "bank"), QString());
+        QVERIFY(!store.writeBatch(record("Kim", "1")));
+        QCOMPARE(store.lastErrorFile(), path);
+    }
+
+    // Saves handed to the background store are made on its own thread, in
+    // order: a newer batch waiting replaces an older one of the same keys,
+    // and every call that waits (a read, a save the caller waits for) comes
+    // after them. Each save made is told back on the window thread.
+    void backgroundSavesKeepTheirOrder()
+    {
+        QTemporaryDir folder;
+        seedStore(folder.path());
+        RealSettings real(folder.path());
+        platform::BackgroundStore store(real, real.blocksOnDisk());
+        int told = 0;
+        QObject::connect(&store, &platform::BackgroundStore::saved, [&told](bool ok, const QString&, const QString&) {
+            QVERIFY(ok);
+            ++told;
+        });
+        for (int i = 1; i <= 40; ++i)
+            store.saveLater(record("Kim", QString::number(i)));
+        // Read after the saves handed over: the newest.
+        QCOMPARE(store.read("darirarura", "player1", "bank"), QString("40"));
+        QCOMPARE(store.read("darirarura", "player2", "currentplayer"), QString("Ann"));
+        store.saveLater(record("Kim", "41"));
+        QVERIFY(store.writeBatch({{"darirarura", "player1", "bank", "42"}}));
+        QCOMPARE(store.read("darirarura", "player1", "bank"), QString("42"));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(told, store.handedOver() - store.dropped());
+        QCOMPARE(store.handedOver(), 41);
     }
 
     // Saves that follow each other closely, each of the same length, are

@@ -1,0 +1,129 @@
+// What keeping the record after every settled game costs, on this machine's
+// disk. A window on doubles keeps its record in the real settings store, in a
+// folder of its own (made under the current folder, so on the disk the build
+// lies on; `--folder DIR` puts it elsewhere). Each round changes the credit
+// and keeps the record as a settled game does: the window thread's part (the
+// record handed to the store's thread) is timed, then the save itself on the
+// store's thread (both files written, flushed and committed as one). Then the
+// same record saved on the window thread, as the exit and the options window
+// save it, waiting for the disk. Medians and worsts, in milliseconds.
+#include "cabinet/dezeriv.h"
+#include "platform/doubles.h"
+#include "platform/realsettings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// The real store, with the time of each batch save.
+class TimedStore : public platform::RealSettings {
+public:
+    using RealSettings::RealSettings;
+    bool writeBatch(const QList<platform::SettingsValue>& values) override
+    {
+        QElapsedTimer t;
+        t.start();
+        const bool ok = RealSettings::writeBatch(values);
+        std::lock_guard<std::mutex> lock(mutex);
+        times.push_back(t.nsecsElapsed() / 1e6);
+        return ok;
+    }
+    std::vector<double> take()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::exchange(times, {});
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<double> times;
+};
+
+void report(const char* what, std::vector<double> ms)
+{
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-44s median %7.3f ms, worst %7.3f ms (%zu saves)\n", what, ms[ms.size() / 2], ms.back(),
+                ms.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int rounds = 200;
+    QString where = QDir::currentPath();
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--short") == 0)
+            rounds = 20;
+        else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--folder") == 0 && i + 1 < argc)
+            where = QString::fromLocal8Bit(argv[++i]);
+    }
+    QTemporaryDir folder(QDir(where).filePath(QStringLiteral("bench_save-XXXXXX")));
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "bench_save: cannot make a folder in %s\n", qPrintable(where));
+        return 1;
+    }
+    TimedStore store(folder.path());
+    platform::TestServices doubles;
+    platform::Services services = doubles.services();
+    services.settings = &store;
+    tk::setMessageBoxHandler([](const tk::MessageBoxRequest&) { return int(tk::vbOK); });
+    int code = 0;
+    {
+        cabinet::dezeriv w(services);
+        w.load();
+        store.take();
+        std::printf("bench_save: %d rounds, the store in %s\n", rounds, qPrintable(folder.path()));
+
+        std::vector<double> handOver;
+        for (int i = 0; i < rounds; ++i) {
+            w.bank = 100000 + i;
+            QElapsedTimer t;
+            t.start();
+            w.keeprecord();
+            handOver.push_back(t.nsecsElapsed() / 1e6);
+            // A read waits for the store's thread: each save is timed alone.
+            w.services().settings->read(QStringLiteral("darirarura"), QStringLiteral("player1"),
+                                        QStringLiteral("bank"));
+        }
+        QCoreApplication::sendPostedEvents();
+        report("window thread, keeping the record:", handOver);
+        report("store thread, the save itself:", store.take());
+
+        std::vector<double> onWindow;
+        for (int i = 0; i < rounds; ++i) {
+            w.bank = 200000 + i;
+            QElapsedTimer t;
+            t.start();
+            if (!w.saveplayer())
+                code = 1;
+            onWindow.push_back(t.nsecsElapsed() / 1e6);
+        }
+        store.take();
+        report("window thread, saving and waiting (the exit):", onWindow);
+        if (w.services().settings->read(QStringLiteral("darirarura"), QStringLiteral("player1"),
+                                        QStringLiteral("bank"))
+            != QString::number(200000 + rounds - 1)) {
+            std::fprintf(stderr, "bench_save: the last record did not read back\n");
+            code = 1;
+        }
+    }
+    tk::setMessageBoxHandler(nullptr);
+    return code;
+}

@@ -132,7 +132,9 @@ std::vector<ControlSpec> build()
     add({"lblsuit", 0, K::Label, "pandouble", 240, 525, 60, 285, Hidden, nullptr, "", nullptr, Times12B, kWhite, D});
     add({"lblblackred", 0, K::Label, "pandouble", 240, 750, 60, 285, 0, nullptr, "", nullptr, Times12B, kWhite, D});
     add({"piccardholder", 0, K::Image, "pandouble", 1080, 1080, 1560, 2355, Stretch | SingleBorder, "piccardholder", nullptr, nullptr, NoFont, D, D});
-    add({"Lblpasthistory", 0, K::Label, "pandouble", 600, 4440, 2535, 300, Centred, nullptr, "past history", nullptr, Times1575B, kYellow, D});
+    // The history's caption, in the rows between the cards' well and the
+    // result slot of the panel's picture.
+    add({"Lblpasthistory", 0, K::Label, "pandouble", 600, 4485, 2535, 270, Centred, nullptr, "past history", nullptr, Times1575B, kYellow, D});
     add({"gamblewin", 0, K::Image, "pandouble", 705, 5000, 2250, 450, Hidden, "gamblewin", nullptr, nullptr, NoFont, D, D});
     add({"gamblelose", 0, K::Image, "pandouble", 720, 5000, 2250, 450, Hidden, "gamblelose", nullptr, nullptr, NoFont, D, D});
     add({"suitbet", 1, K::CommandButton, "pandouble", 240, 1080, 810, 810, SeeThrough, nullptr, nullptr, "Bet on Hearts", NoFont, D, D});

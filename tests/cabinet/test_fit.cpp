@@ -191,6 +191,7 @@ private slots:
     void picturesFitTheirControls();
     void listPicturesFitTheirControls_data();
     void listPicturesFitTheirControls();
+    void historyCardsSitInTheirWell();
 };
 
 void TestFit::fontsResolve_data()
@@ -579,6 +580,57 @@ void TestFit::listPicturesFitTheirControls()
                 }
         }
     }
+}
+
+void TestFit::historyCardsSitInTheirWell()
+{
+    // The gamble panel's picture has a well for the history's cards: its rim
+    // runs round the five slots with even margins above and below, and left
+    // and right, and the "past history" caption beneath keeps clear of the
+    // rim and of the cards. Pixels of the panel's picture, which lies inside
+    // the panel's border.
+    Machine m;
+    auto& w = m.start();
+    const QImage panel = resource("pandouble");
+    QVERIFY(!panel.isNull());
+    const QPoint inset(w.pandouble->borderInset(), w.pandouble->borderInset());
+    QRect seats;
+    for (int i = 1; i <= 5; ++i)
+        seats |= w.historypic(i)->geometry().translated(-inset);
+    // the rim's gold line over the panel's blue
+    auto rim = [&panel](int x, int y) {
+        const QColor c = panel.pixelColor(x, y);
+        return c.red() > 40 && c.red() >= c.blue();
+    };
+    auto firstRim = [&](QPoint at, QPoint step) {
+        while (QRect(QPoint(0, 0), panel.size()).contains(at) && !rim(at.x(), at.y()))
+            at += step;
+        return at;
+    };
+    const int middleRow = seats.center().y();
+    const int left = firstRim(QPoint(seats.center().x(), middleRow), QPoint(-1, 0)).x();
+    const int right = firstRim(QPoint(seats.center().x(), middleRow), QPoint(1, 0)).x();
+    const QString across = QStringLiteral("cards %1..%2, rim at %3 and %4").arg(seats.left()).arg(seats.right()).arg(left).arg(right);
+    QVERIFY2(left < seats.left() && right > seats.right(), qPrintable(across));
+    QVERIFY2(seats.left() - left == right - seats.right(), qPrintable(across));
+    int lowestRim = 0;
+    for (int i = 1; i <= 5; ++i) {
+        const int x = w.historypic(i)->geometry().translated(-inset).center().x();
+        const int top = firstRim(QPoint(x, middleRow), QPoint(0, -1)).y();
+        const int bottom = firstRim(QPoint(x, middleRow), QPoint(0, 1)).y();
+        const QString down = QStringLiteral("card %1 at x %2: cards %3..%4, rim at %5 and %6")
+                                 .arg(i).arg(x).arg(seats.top()).arg(seats.bottom()).arg(top).arg(bottom);
+        QVERIFY2(top < seats.top() && bottom > seats.bottom(), qPrintable(down));
+        QVERIFY2(seats.top() - top == bottom - seats.bottom(), qPrintable(down));
+        lowestRim = std::max(lowestRim, bottom);
+    }
+    // the caption's ink lies below the rim's row, so clear of the cards too
+    const tk::CaptionLayout cap = tk::captionLayout(w.Lblpasthistory);
+    QCOMPARE(cap.shown, QStringLiteral("past history"));
+    const QRectF ink = cap.ink.translated(w.Lblpasthistory->pos() - inset);
+    QVERIFY2(ink.top() >= lowestRim + 1, qPrintable(QStringLiteral("ink from %1, rim at %2").arg(ink.top()).arg(lowestRim)));
+    for (int i = 1; i <= 5; ++i)
+        QVERIFY(!ink.intersects(QRectF(w.historypic(i)->geometry().translated(-inset))));
 }
 
 SLOTS_TEST_MAIN(TestFit)

@@ -305,10 +305,14 @@ QImage gamblePanel()
         p.setPen(QPen(QColor(245, 197, 66, 120), 1));
         p.drawPath(rounded(s, 6));
     }
-    // the history rail and the result slot
+    // The history's well and the result slot. The well's rim runs along the
+    // rows just above and below the five cards (33 pixels from row 264, the
+    // first at column 24, 40 apart) and 7 columns out from their ends, so the
+    // cards sit in its middle; the buttons above leave it no more room, and
+    // the caption beneath needs the rows down to the slot.
     p.setPen(QPen(QColor(245, 197, 66, 110), 1));
     p.setBrush(QColor(4, 4, 20, 200));
-    p.drawPath(rounded(QRectF(18, 266, 211, 35), 8));
+    p.drawPath(rounded(QRectF(17.5, 263.5, 206, 34), 6));
     p.drawPath(rounded(QRectF(40, 318, 164, 36), 8));
     return img;
 }

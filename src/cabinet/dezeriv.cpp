@@ -324,12 +324,16 @@ void dezeriv::buildControls()
     jackpotball21 = must<tk::PictureBox>(m, "jackpotball21");
     jackpotball31 = must<tk::PictureBox>(m, "jackpotball31");
 
-    // A meter's auto-sized label keeps its caption inside the meter's box of
-    // the background, clear of the label beside it while that one shows
-    // something.
+    // A meter shows every digit of its number, a size smaller where need be:
+    // a digit left out would read as another number. Its auto-sized label
+    // keeps its caption inside the meter's box of the background, clear of
+    // the label beside it while that one shows something.
     for (const MeterBox& box : kMeterBoxes) {
         auto* first = must<tk::Label>(m, box.first);
         auto* second = box.second ? must<tk::Label>(m, box.second) : nullptr;
+        first->setShowsEveryLetter(true);
+        if (second)
+            second->setShowsEveryLetter(true);
         if (!first->autoSize())
             continue;
         const int right = tk::px(box.left + box.width - kMeterInset);

@@ -111,8 +111,8 @@ std::vector<ControlSpec> build()
     add({"freespinscompleted1", 0, K::PictureControl, nullptr, 500, 7200, 8655, 1095, Hidden, "freespinscompleted", nullptr, nullptr, NoFont, D, D});
     add({"takewin", 0, K::CommandButton, nullptr, 9942, 7440, 1575, 735, Hidden | SeeThrough, "takewin", nullptr, nullptr, NoFont, D, D});
 
-    // Payline viewer's return button.
-    add({"Btnreturn2game", 0, K::CommandButton, nullptr, 840, 7600, 9060, 1260, Hidden | SeeThrough, "Btnreturn2game", nullptr, nullptr, NoFont, D, D});
+    // Payline viewer's return button, in the recess of the lower area.
+    add({"Btnreturn2game", 0, K::CommandButton, nullptr, 840, 7200, 9060, 1260, Hidden | SeeThrough, "Btnreturn2game", nullptr, nullptr, NoFont, D, D});
 
     // The last-bet and this-win headers.
     add({"LABLASTBET", 0, K::PictureBox, nullptr, 7482, 130, 1590, 285, 0, "LABLASTBET", nullptr, nullptr, NoFont, D, D});
@@ -132,7 +132,9 @@ std::vector<ControlSpec> build()
     add({"lblsuit", 0, K::Label, "pandouble", 240, 525, 60, 285, Hidden, nullptr, "", nullptr, Times12B, kWhite, D});
     add({"lblblackred", 0, K::Label, "pandouble", 240, 750, 60, 285, 0, nullptr, "", nullptr, Times12B, kWhite, D});
     add({"piccardholder", 0, K::Image, "pandouble", 1080, 1080, 1560, 2355, Stretch | SingleBorder, "piccardholder", nullptr, nullptr, NoFont, D, D});
-    add({"Lblpasthistory", 0, K::Label, "pandouble", 600, 4440, 2535, 300, Centred, nullptr, "past history", nullptr, Times1575B, kYellow, D});
+    // The history's caption, in the rows between the cards' well and the
+    // result slot of the panel's picture.
+    add({"Lblpasthistory", 0, K::Label, "pandouble", 600, 4485, 2535, 270, Centred, nullptr, "past history", nullptr, Times1575B, kYellow, D});
     add({"gamblewin", 0, K::Image, "pandouble", 705, 5000, 2250, 450, Hidden, "gamblewin", nullptr, nullptr, NoFont, D, D});
     add({"gamblelose", 0, K::Image, "pandouble", 720, 5000, 2250, 450, Hidden, "gamblelose", nullptr, nullptr, NoFont, D, D});
     add({"suitbet", 1, K::CommandButton, "pandouble", 240, 1080, 810, 810, SeeThrough, nullptr, nullptr, "Bet on Hearts", NoFont, D, D});

@@ -65,23 +65,38 @@ QString lettersThatFit(const QFontMetricsF& fm, const QString& text, qreal room)
     return text.left(n);
 }
 
+// The start of `text` that fits in `room` pixels of `fm` with an ellipsis
+// after it, the spaces before the ellipsis left out. A caption that loses
+// letters always shows the ellipsis, alone where no letter fits beside it.
+QString cutWithEllipsis(const QFontMetricsF& fm, const QString& text, qreal room)
+{
+    QString start = lettersThatFit(fm, text, room - fm.horizontalAdvance(kEllipsis));
+    while (!start.isEmpty() && start.back().isSpace())
+        start.chop(1);
+    return start + kEllipsis;
+}
+
 // The font and letters of `text` across `width` pixels: the font itself, or
-// condensed just enough down to the readable limit, and past that as many
-// letters as fit at the limit.
-void fitAcross(QFont& f, QString& shown, const QString& text, qreal width)
+// condensed just enough down to the readable limit, and past that, at the
+// limit, as many letters as fit with an ellipsis, or (TooWide::Smaller) every
+// letter, wider than the room. Returns whether the letters shown fit.
+bool fitAcross(QFont& f, QString& shown, const QString& text, qreal width, TooWide tooWide)
 {
     shown = text;
     const qreal natural = QFontMetricsF(f).horizontalAdvance(text);
     if (natural <= width)
-        return;
+        return true;
     for (int stretch = std::min(99, static_cast<int>(std::floor(100.0 * width / natural))); stretch >= kReadableStretch;
          --stretch) {
         f.setStretch(std::max(stretch, 1));
         if (QFontMetricsF(f).horizontalAdvance(text) <= width)
-            return;
+            return true;
     }
     f.setStretch(kReadableStretch);
-    shown = lettersThatFit(QFontMetricsF(f), text, width);
+    if (tooWide == TooWide::Smaller)
+        return false;
+    shown = cutWithEllipsis(QFontMetricsF(f), text, width);
+    return true;
 }
 
 // The ink of `text` drawn in `f` from the origin on its baseline: the
@@ -95,11 +110,19 @@ QRectF glyphBounds(const QFont& f, const QString& text)
     return path.boundingRect();
 }
 
+// Whether ink of these bounds (from the baseline) can stand inside the room's
+// height on a baseline of whole pixels.
+bool fitsInHeight(const QRectF& glyphs, const QRectF& room)
+{
+    return glyphs.isEmpty() || std::floor(room.bottom() - glyphs.bottom()) >= std::ceil(room.top() - glyphs.top());
+}
+
 // Places the line of `c.shown` in `room` as `align` says, then moves it up or
 // down just enough for its ink to lie inside the room's height.
 void place(FittedCaption& c, const QRectF& room, Qt::Alignment align)
 {
     const QFontMetricsF fm(c.font);
+    const QFontMetricsF line(c.line);
     const qreal w = fm.horizontalAdvance(c.shown);
     qreal x = room.left();
     if (align & Qt::AlignHCenter)
@@ -108,10 +131,10 @@ void place(FittedCaption& c, const QRectF& room, Qt::Alignment align)
         x = room.right() - w;
     qreal top = room.top();
     if (align & Qt::AlignVCenter)
-        top = room.center().y() - fm.height() / 2;
+        top = room.center().y() - line.height() / 2;
     else if (align & Qt::AlignBottom)
-        top = room.bottom() - fm.height();
-    qreal baseline = std::round(top + fm.ascent());
+        top = room.bottom() - line.height();
+    qreal baseline = std::round(top + line.ascent());
     const QRectF glyphs = glyphBounds(c.font, c.shown);
     if (!glyphs.isEmpty()) {
         // Whole pixels, so the letters stay as crisp as where the alignment
@@ -130,24 +153,36 @@ void place(FittedCaption& c, const QRectF& room, Qt::Alignment align)
 
 } // namespace
 
-FittedCaption fitCaption(const QFont& font, const QString& text, const QRectF& room, Qt::Alignment align)
+FittedCaption fitCaption(const QFont& font, const QString& text, const QRectF& room, Qt::Alignment align,
+                         TooWide tooWide)
 {
     FittedCaption c;
     c.font = font;
     c.shown = text;
+    c.line = font;
     if (!text.isEmpty()) {
         const qreal width = std::max<qreal>(room.width(), 1.0);
         const bool blank = text.trimmed().isEmpty();
+        bool tall = false;
         for (int size = pixelSizeOf(font);; --size) {
             QFont f = font;
             if (size != pixelSizeOf(font))
                 f.setPixelSize(size);
-            fitAcross(f, c.shown, text, width);
+            const bool across = fitAcross(f, c.shown, text, width, tooWide);
             c.font = f;
-            // A size smaller only where the letters are taller than the room.
-            if (blank || size <= 1 || glyphBounds(f, c.shown).height() <= room.height())
+            // A size smaller only where the letters are taller than the room,
+            // or too wide for it and not to be cut.
+            if (blank || size <= 1)
                 break;
+            if (across) {
+                if (fitsInHeight(glyphBounds(f, c.shown), room))
+                    break;
+                tall = true;
+            }
         }
+        // Made smaller for its width alone, it keeps its font's line.
+        if (tall)
+            c.line = c.font;
     }
     place(c, room, align);
     return c;
@@ -169,8 +204,9 @@ int stretchOf(const QFont& f) { return f.stretch() > 0 ? f.stretch() : 100; }
 // Condenses the caption further, down to the readable limit, until every
 // word of it, drawn from x0 (pixels of the parent), that starts left of a
 // covering window ends before it; past the limit the caption stops at the
-// last whole letter before the first such window.
-void clearOfWindows(FittedCaption& c, qreal x0, const QList<QRect>& covers)
+// last whole letter before the first such window, with an ellipsis, or
+// (TooWide::Smaller) is drawn a size smaller and condensed again.
+void clearOfWindows(FittedCaption& c, qreal x0, const QList<QRect>& covers, TooWide tooWide)
 {
     if (covers.isEmpty() || c.shown.isEmpty())
         return;
@@ -196,11 +232,17 @@ void clearOfWindows(FittedCaption& c, qreal x0, const QList<QRect>& covers)
         if (limit == std::numeric_limits<qreal>::max())
             return;
         const int stretch = stretchOf(c.font);
-        if (stretch <= kReadableStretch) {
-            c.shown = lettersThatFit(fm, text, limit - x0);
+        if (stretch > kReadableStretch) {
+            c.font.setStretch(stretch - 1);
+            continue;
+        }
+        const int size = pixelSizeOf(c.font);
+        if (tooWide == TooWide::Ellipsis || size <= 1) {
+            c.shown = cutWithEllipsis(fm, text, limit - x0);
             return;
         }
-        c.font.setStretch(stretch - 1);
+        c.font.setPixelSize(size - 1);
+        c.font.setStretch(100);
     }
 }
 
@@ -302,6 +344,12 @@ void Label::setAutoSize(bool on)
     fitCaption();
 }
 
+void Label::setShowsEveryLetter(bool on)
+{
+    everyLetter_ = on;
+    fitCaption();
+}
+
 void Label::setCaptionRoom(std::function<int()> room)
 {
     room_ = std::move(room);
@@ -354,13 +402,22 @@ void Label::fitCaption()
     // across only, and placed once the label has its size.
     auto fitInto = [this, &t](qreal height) {
         const QRectF room = captionRoom();
-        FittedCaption f = tk::fitCaption(design_, t, QRectF(room.left(), room.top(), availableWidth(), height), alignment());
+        const TooWide tooWide = everyLetter_ ? TooWide::Smaller : TooWide::Ellipsis;
+        FittedCaption f = tk::fitCaption(design_, t, QRectF(room.left(), room.top(), availableWidth(), height), alignment(),
+                                         tooWide);
         if (!(alignment() & (Qt::AlignHCenter | Qt::AlignRight)) && f.shown.size() > 0) {
             const QString before = f.shown;
             const QFont font = f.font;
-            clearOfWindows(f, x() + room.left(), coveringWindows(this));
-            if (f.shown != before || !(f.font == font))
-                f = tk::fitCaption(f.font, f.shown, QRectF(room.left(), room.top(), availableWidth(), height), alignment());
+            clearOfWindows(f, x() + room.left(), coveringWindows(this), tooWide);
+            if (f.shown != before || !(f.font == font)) {
+                const QFont line = f.line;
+                const QFont given = f.font;
+                f = tk::fitCaption(given, f.shown, QRectF(room.left(), room.top(), availableWidth(), height), alignment(),
+                                   tooWide);
+                // made smaller for the windows alone, it keeps its line
+                if (pixelSizeOf(f.line) == pixelSizeOf(given))
+                    f.line = line;
+            }
         }
         return f;
     };
@@ -368,11 +425,13 @@ void Label::fitCaption()
     if (oneLine)
         fitted_ = fitInto(autoSize_ ? std::numeric_limits<qreal>::max() / 4 : captionRoom().height());
     else
-        fitted_ = FittedCaption{design_, t, {}, {}, {}};
+        fitted_ = FittedCaption{design_, t, {}, {}, {}, design_};
     if (!(fitted_.font == font()))
         QWidget::setFont(fitted_.font);
     if (autoSize_) {
         QSize hint = sizeHint();
+        // as high as the line the caption stands on
+        hint.rheight() += std::max(0, QFontMetrics(fitted_.line).height() - QFontMetrics(fitted_.font).height());
         if (room_)
             hint.setWidth(std::min(hint.width(), std::max(0, room_())));
         fitPixels(hint);

@@ -35,22 +35,36 @@ inline constexpr int kReadableStretch = 75;
 
 // How a one-line caption is drawn in a room (pixels): the font, the letters
 // shown, where its baseline starts, its line box and its ink (the glyphs'
-// bounds, descenders and accents included).
+// bounds, descenders and accents included). A caption drawn a size smaller
+// to show whole stands on the line of the font it was given (`line`), so
+// its baseline stays where that font's would be.
 struct FittedCaption {
     QFont font;
     QString shown;
     QPointF baseline;
     QRectF drawn;
     QRectF ink;
+    QFont line;
 };
+
+// What becomes of a caption still too wide for its room when condensed to
+// kReadableStretch: it shows as many whole letters from its start as fit
+// with an ellipsis after them, which tells that letters are left out (a
+// name), or it is drawn a size smaller, as often as needed, and shows every
+// letter (a number, where a digit left out would read as another number).
+enum class TooWide { Ellipsis, Smaller };
+
+// The mark that ends a caption whose last letters are left out.
+inline constexpr QChar kEllipsis = QChar(u'\u2026');
 
 // Fits a one-line caption into `room`, placed as `align` says. It keeps the
 // font when the caption fits; a wider caption is condensed just enough, but
-// no further than kReadableStretch, and one still too wide shows as many
-// whole letters from its start as fit. Its ink stays inside the room's
-// height: the caption is drawn higher or lower than the alignment puts it,
-// or a size smaller when its letters are taller than the room.
-FittedCaption fitCaption(const QFont& font, const QString& text, const QRectF& room, Qt::Alignment align);
+// no further than kReadableStretch, and one still too wide is cut or made
+// smaller as `tooWide` says. Its ink stays inside the room's height: the
+// caption is drawn higher or lower than the alignment puts it, or a size
+// smaller when its letters are taller than the room.
+FittedCaption fitCaption(const QFont& font, const QString& text, const QRectF& room, Qt::Alignment align,
+                         TooWide tooWide = TooWide::Ellipsis);
 
 // Where a control draws its caption: the text, the letters of it that show,
 // the font it is drawn in, the box the drawn text takes, its ink and the box
@@ -315,6 +329,10 @@ public:
     void setCaptionRoom(std::function<int()> room);
     // Lays the caption out again, for a room that has changed.
     void fitCaption();
+    // Whether a caption too wide for its room is drawn smaller rather than
+    // cut: on for a number, every digit of which must show.
+    void setShowsEveryLetter(bool on);
+    bool showsEveryLetter() const { return everyLetter_; }
     // The font set on the label, before any condensing.
     QFont designFont() const { return design_; }
     // The box the caption is laid out in, in pixels of the label.
@@ -339,6 +357,7 @@ private:
     // draws it).
     bool fitsOneLine() const;
     bool autoSize_ = false;
+    bool everyLetter_ = false;
     bool fitting_ = false;
     QFont design_;
     FittedCaption fitted_;

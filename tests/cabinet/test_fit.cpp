@@ -191,6 +191,7 @@ private slots:
     void picturesFitTheirControls();
     void listPicturesFitTheirControls_data();
     void listPicturesFitTheirControls();
+    void historyCardsSitInTheirWell();
 };
 
 void TestFit::fontsResolve_data()
@@ -276,10 +277,13 @@ void TestFit::captionsShowWhole()
         return;
     }
     // a one-line caption is condensed no further than it reads, and shows
-    // its first letters, whole
+    // its first letters, whole, with an ellipsis where letters are left out
     QVERIFY2(stretchOf(cap.font) >= tk::kReadableStretch,
              qPrintable(what + QStringLiteral(" condensed to %1 %").arg(stretchOf(cap.font))));
-    QVERIFY2(!cap.shown.trimmed().isEmpty() && cap.text.startsWith(cap.shown), qPrintable(what + QStringLiteral(" shows \"%1\"").arg(cap.shown)));
+    const QString shows = what + QStringLiteral(" shows \"%1\"").arg(cap.shown);
+    QVERIFY2(!cap.shown.trimmed().isEmpty(), qPrintable(shows));
+    if (cap.shown != cap.text)
+        QVERIFY2(cap.shown.endsWith(tk::kEllipsis) && cap.text.startsWith(cap.shown.chopped(1)), qPrintable(shows));
     // its ink, descenders and accents included, lies inside the control in
     // height, and inside its room
     const QRectF ink = inkOf(cap);
@@ -298,6 +302,9 @@ void TestFit::captionsShowWhole()
 
 void TestFit::meterCaptionsFitTheirBoxes_data()
 {
+    // Every meter at the largest and the smallest value its variable holds
+    // (the credit, the wins and the jackpots are 32-bit cents, the last bet
+    // 16-bit coins), in coins and in dollars.
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("firstCaption");
     QTest::addColumn<QString>("second");
@@ -311,6 +318,7 @@ void TestFit::meterCaptionsFitTheirBoxes_data()
     // The credit after start-up, insertions and settlements.
     row("credit 0", "PANELBANK", dezeriv::digits(0), "Lblcredit", dezeriv::money(0));
     row("credit 99999.99", "PANELBANK", dezeriv::digits(9999999), "Lblcredit", dezeriv::money(9999999));
+    row("credit of ten digits", "PANELBANK", dezeriv::digits(2147483000), "Lblcredit", dezeriv::money(2147483000));
     row("credit near the 32-bit limit", "PANELBANK", dezeriv::digits(most), "Lblcredit", dezeriv::money(most));
     row("credit at the negative limit", "PANELBANK", dezeriv::digits(least), "Lblcredit", dezeriv::money(least));
     // The win meter: a paid spin's start, no win, a count-up, a gamble stake.
@@ -319,13 +327,18 @@ void TestFit::meterCaptionsFitTheirBoxes_data()
     row("5-digit win", "LABWIN", dezeriv::digits(12345), "lblwin", dezeriv::money(12345));
     row("7-digit win", "LABWIN", dezeriv::digits(9999999), "lblwin", dezeriv::money(9999999));
     row("largest win", "LABWIN", dezeriv::digits(most), "lblwin", dezeriv::money(most));
+    row("smallest win", "LABWIN", dezeriv::digits(least), "lblwin", dezeriv::money(least));
     // The last bet, and this free spin's win in its place.
-    row("largest bet", "lbllast", dezeriv::digits(500), "", QString());
+    row("largest bet played", "lbllast", dezeriv::digits(500), "", QString());
+    row("largest bet", "lbllast", dezeriv::digits(std::numeric_limits<int16_t>::max()), "", QString());
+    row("smallest bet", "lbllast", dezeriv::digits(std::numeric_limits<int16_t>::min()), "", QString());
     row("this win, largest", "Lblcurrentwin", dezeriv::digits(most), "", QString());
+    row("this win, smallest", "Lblcurrentwin", dezeriv::digits(least), "", QString());
     // The jackpots as they grow.
-    row("grand", "lblgrand", dezeriv::money(most), "", QString());
-    row("major", "lblmajor", dezeriv::money(most), "", QString());
-    row("minor", "lblminor", dezeriv::money(least), "", QString());
+    for (const char* jackpot : {"lblgrand", "lblmajor", "lblminor"}) {
+        row(qPrintable(QStringLiteral("%1, largest").arg(jackpot)), jackpot, dezeriv::money(most), "", QString());
+        row(qPrintable(QStringLiteral("%1, smallest").arg(jackpot)), jackpot, dezeriv::money(least), "", QString());
+    }
 }
 
 void TestFit::meterCaptionsFitTheirBoxes()
@@ -347,6 +360,19 @@ void TestFit::meterCaptionsFitTheirBoxes()
     QVERIFY(a);
     QCOMPARE(box->second ? QString::fromLatin1(box->second) : QString(), second);
     a->show();
+    // A number drawn smaller to show whole stands on the baseline of a short
+    // one, in line with the meters beside it.
+    auto baselineOf = [](const tk::Label* l) {
+        const tk::CaptionLayout cap = tk::captionLayout(l);
+        return l->y() + cap.drawn.top() + QFontMetricsF(cap.font).ascent();
+    };
+    QHash<const tk::Label*, qreal> designBaseline;
+    for (tk::Label* l : {a, b}) {
+        if (l) {
+            l->setCaption(QStringLiteral("0"));
+            designBaseline[l] = baselineOf(l);
+        }
+    }
     // The game writes the two captions in either order.
     for (int order = 0; order < 2; ++order) {
         if (order == 0 || !b) {
@@ -363,6 +389,12 @@ void TestFit::meterCaptionsFitTheirBoxes()
                 continue;
             const tk::CaptionLayout cap = tk::captionLayout(l);
             QCOMPARE(QFontInfo(cap.font).family(), QStringLiteral("Liberation Sans"));
+            // every digit shows, in letters that still read: a number with a
+            // digit left out would read as another number
+            QCOMPARE(cap.shown, l->caption());
+            QVERIFY2(stretchOf(cap.font) >= tk::kReadableStretch,
+                     qPrintable(l->objectName() + QStringLiteral(" condensed to %1 %").arg(stretchOf(cap.font))));
+            QCOMPARE(baselineOf(l), designBaseline.value(l));
             // the whole caption shows: inside the label, the label's text
             // inside the meter box
             QVERIFY2(cap.drawn.right() <= l->width() + kSlack && cap.drawn.left() >= -kSlack,
@@ -418,7 +450,8 @@ void TestFit::slotNamesStayReadable()
 {
     // A name too wide for its slot button is condensed only as far as its
     // letters stay letters; past that it shows as many whole letters from
-    // its start as fit.
+    // its start as fit before an ellipsis, which tells that letters are
+    // left out.
     QFETCH(QString, name);
     QFETCH(bool, whole);
     Machine m;
@@ -438,8 +471,10 @@ void TestFit::slotNamesStayReadable()
         return;
     }
     QCOMPARE(stretchOf(cap.font), tk::kReadableStretch);
-    QVERIFY2(cap.shown.size() >= 6 && name.startsWith(cap.shown), qPrintable(cap.shown));
-    QVERIFY(fm.horizontalAdvance(name.left(cap.shown.size() + 1)) > cap.room.width());
+    QVERIFY2(cap.shown.endsWith(tk::kEllipsis), qPrintable(cap.shown));
+    const QString start = cap.shown.chopped(1);
+    QVERIFY2(start.size() >= 6 && name.startsWith(start), qPrintable(cap.shown));
+    QVERIFY(fm.horizontalAdvance(name.left(start.size() + 1) + tk::kEllipsis) > cap.room.width());
 }
 
 void TestFit::dialogControlsWithoutADesignFontUseTheDialogFont()
@@ -545,6 +580,57 @@ void TestFit::listPicturesFitTheirControls()
                 }
         }
     }
+}
+
+void TestFit::historyCardsSitInTheirWell()
+{
+    // The gamble panel's picture has a well for the history's cards: its rim
+    // runs round the five slots with even margins above and below, and left
+    // and right, and the "past history" caption beneath keeps clear of the
+    // rim and of the cards. Pixels of the panel's picture, which lies inside
+    // the panel's border.
+    Machine m;
+    auto& w = m.start();
+    const QImage panel = resource("pandouble");
+    QVERIFY(!panel.isNull());
+    const QPoint inset(w.pandouble->borderInset(), w.pandouble->borderInset());
+    QRect seats;
+    for (int i = 1; i <= 5; ++i)
+        seats |= w.historypic(i)->geometry().translated(-inset);
+    // the rim's gold line over the panel's blue
+    auto rim = [&panel](int x, int y) {
+        const QColor c = panel.pixelColor(x, y);
+        return c.red() > 40 && c.red() >= c.blue();
+    };
+    auto firstRim = [&](QPoint at, QPoint step) {
+        while (QRect(QPoint(0, 0), panel.size()).contains(at) && !rim(at.x(), at.y()))
+            at += step;
+        return at;
+    };
+    const int middleRow = seats.center().y();
+    const int left = firstRim(QPoint(seats.center().x(), middleRow), QPoint(-1, 0)).x();
+    const int right = firstRim(QPoint(seats.center().x(), middleRow), QPoint(1, 0)).x();
+    const QString across = QStringLiteral("cards %1..%2, rim at %3 and %4").arg(seats.left()).arg(seats.right()).arg(left).arg(right);
+    QVERIFY2(left < seats.left() && right > seats.right(), qPrintable(across));
+    QVERIFY2(seats.left() - left == right - seats.right(), qPrintable(across));
+    int lowestRim = 0;
+    for (int i = 1; i <= 5; ++i) {
+        const int x = w.historypic(i)->geometry().translated(-inset).center().x();
+        const int top = firstRim(QPoint(x, middleRow), QPoint(0, -1)).y();
+        const int bottom = firstRim(QPoint(x, middleRow), QPoint(0, 1)).y();
+        const QString down = QStringLiteral("card %1 at x %2: cards %3..%4, rim at %5 and %6")
+                                 .arg(i).arg(x).arg(seats.top()).arg(seats.bottom()).arg(top).arg(bottom);
+        QVERIFY2(top < seats.top() && bottom > seats.bottom(), qPrintable(down));
+        QVERIFY2(seats.top() - top == bottom - seats.bottom(), qPrintable(down));
+        lowestRim = std::max(lowestRim, bottom);
+    }
+    // the caption's ink lies below the rim's row, so clear of the cards too
+    const tk::CaptionLayout cap = tk::captionLayout(w.Lblpasthistory);
+    QCOMPARE(cap.shown, QStringLiteral("past history"));
+    const QRectF ink = cap.ink.translated(w.Lblpasthistory->pos() - inset);
+    QVERIFY2(ink.top() >= lowestRim + 1, qPrintable(QStringLiteral("ink from %1, rim at %2").arg(ink.top()).arg(lowestRim)));
+    for (int i = 1; i <= 5; ++i)
+        QVERIFY(!ink.intersects(QRectF(w.historypic(i)->geometry().translated(-inset))));
 }
 
 SLOTS_TEST_MAIN(TestFit)

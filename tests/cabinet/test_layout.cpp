@@ -23,6 +23,7 @@ private slots:
     void borders();
     void pictureButtonsShowWhatLiesUnderThem_data();
     void pictureButtonsShowWhatLiesUnderThem();
+    void returnPlaqueSitsInsideTheRecess();
 
 private:
     std::unique_ptr<testsupport::Machine> m;
@@ -77,7 +78,7 @@ void TestLayout::controls_data()
     QTest::newRow("cancelbet") << "cancelbet" << QRect(74, 233, 104, 30) << true << true << "pandouble";
     QTest::newRow("historypic(5)") << "historypic(5)" << QRect(185, 265, 33, 33) << false << true << "pandouble";
     QTest::newRow("takewin") << "takewin" << QRect(663, 496, 105, 49) << false << true << "";
-    QTest::newRow("Btnreturn2game") << "Btnreturn2game" << QRect(56, 507, 604, 84) << false << true << "";
+    QTest::newRow("Btnreturn2game") << "Btnreturn2game" << QRect(56, 480, 604, 84) << false << true << "";
     QTest::newRow("jackpotframe") << "jackpotframe" << QRect(65, 69, 677, 382) << false << true << "";
     QTest::newRow("jackpotball21") << "jackpotball21" << QRect(313, 68, 121, 121) << true << true << "jackpotframe";
     QTest::newRow("ctlfrees1") << "ctlfrees1" << QRect(107, 480, 473, 65) << false << true << "";
@@ -283,6 +284,39 @@ void TestLayout::pictureButtonsShowWhatLiesUnderThem()
                              qPrintable(QStringLiteral("at %1, %2: %3 over %4").arg(x).arg(y)
                                             .arg(QColor(with.pixel(x, y)).name(), QColor(under.pixel(x, y)).name())));
                 }
+}
+
+void TestLayout::returnPlaqueSitsInsideTheRecess()
+{
+    // The payline viewer's return plaque stands in the gold-rimmed recess of
+    // the lower area, as the free-spin banners do: the rim shows whole round
+    // it, above, below and at both ends.
+    auto& w = *m->w;
+    const QImage bg = w.client()->picture().toImage();
+    const QRect plaque = w.Btnreturn2game->geometry();
+    auto gold = [&bg](QPoint p) {
+        const QColor c = bg.pixelColor(p);
+        return c.red() > 150 && c.green() > 100 && c.red() - c.blue() > 60;
+    };
+    auto firstGold = [&](QPoint at, QPoint step) {
+        while (bg.rect().contains(at) && !gold(at))
+            at += step;
+        return at;
+    };
+    const QPoint middle = plaque.center();
+    QVERIFY(!gold(middle));
+    for (const int x : {plaque.left(), middle.x(), plaque.right()}) {
+        const int top = firstGold(QPoint(x, middle.y()), QPoint(0, -1)).y();
+        const int bottom = firstGold(QPoint(x, middle.y()), QPoint(0, 1)).y();
+        QVERIFY2(top < plaque.top() && bottom > plaque.bottom(),
+                 qPrintable(QStringLiteral("at x %1: plaque rows %2..%3, rim at %4 and %5")
+                                .arg(x).arg(plaque.top()).arg(plaque.bottom()).arg(top).arg(bottom)));
+    }
+    const int left = firstGold(middle, QPoint(-1, 0)).x();
+    const int right = firstGold(middle, QPoint(1, 0)).x();
+    QVERIFY2(left < plaque.left() && right > plaque.right(),
+             qPrintable(QStringLiteral("plaque columns %1..%2, rim at %3 and %4")
+                            .arg(plaque.left()).arg(plaque.right()).arg(left).arg(right)));
 }
 
 SLOTS_TEST_MAIN(TestLayout)

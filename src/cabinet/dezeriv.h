@@ -79,7 +79,8 @@ public:
     // store's reason when it gives one.
     QString savefailedtext() const;
     // Tells the player in a message box (the options window's saves).
-    void tellsavefailed();
+    // Returns false when the game ended while the box was open.
+    bool tellsavefailed();
     void writemeters();                      // credit and jackpot meters
 
     // ---- start-up and shutdown ----

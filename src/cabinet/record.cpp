@@ -142,9 +142,9 @@ QString dezeriv::savefailedtext() const
     return text;
 }
 
-void dezeriv::tellsavefailed()
+bool dezeriv::tellsavefailed()
 {
-    tk::msgbox(savefailedtext(), tk::vbOKOnly | tk::vbCritical, QStringLiteral("Slots_dezeriv"));
+    return tk::msgbox(savefailedtext(), tk::vbOKOnly | tk::vbCritical, QStringLiteral("Slots_dezeriv")) != tk::vbEnded;
 }
 
 void dezeriv::writemeters()

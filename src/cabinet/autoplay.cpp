@@ -50,8 +50,9 @@ void dezeriv::autoplayon_MouseDown(int, int, int, int)
     if (svc.settings)
         svc.settings->write(kNoticeApp, kNoticeSection, kNoticeKey, QStringLiteral("-1"));
     if (notice) {
-        tk::msgbox(autoplayNoticeText(), tk::vbOKOnly | tk::vbInformation, QStringLiteral("Slots_dezeriv"));
-        if (exiting())
+        const int answer =
+            tk::msgbox(autoplayNoticeText(), tk::vbOKOnly | tk::vbInformation, QStringLiteral("Slots_dezeriv"));
+        if (answer == tk::vbEnded)
             return;
     }
 
@@ -73,7 +74,8 @@ void dezeriv::autoplayon_MouseUp(int, int, int, int)
 void dezeriv::autoplayoff_MouseDown(int, int, int, int)
 {
     autoplayoff->hide();
-    tk::doevents();
+    if (!tk::doevents())
+        return;
     autoplaymode = 0;
     // Inside a spin the controls stay locked: the spin unlocks them when it
     // has settled, now that autoplay is off.
@@ -98,12 +100,9 @@ void dezeriv::tmrautospin_Timer()
     if (autoplaymode > 0 && tickcount >= autopause) {
         tickcount = 0;
         const int k = reels::betSizeIndex(coinsperline);
-        if (k == 1) {
-            tk::doevents();
-            // The exit ran in the yield: the record is written, no spin follows.
-            if (exiting())
-                return;
-        }
+        // The exit ran in the yield: the record is written, no spin follows.
+        if (k == 1 && !tk::doevents())
+            return;
         if (tk::CommandButton* b = play(k))
             b->setValue(1);
     }

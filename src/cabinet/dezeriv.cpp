@@ -127,6 +127,9 @@ dezeriv::~dezeriv()
     // The base destructors hide the children: the plaque must not follow the
     // count of a window that is no longer whole.
     delete countplaqueWatch;
+    // The next window of the process (a test's) starts a game of its own.
+    if (quitting)
+        tk::setEnding(false);
 }
 
 void dezeriv::buildControls()

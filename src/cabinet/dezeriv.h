@@ -95,7 +95,8 @@ public:
     QString savefailedtext() const;
     static QString savefailedtext(const QString& file, const QString& reason);
     // Tells the player in a message box (the options window's saves).
-    void tellsavefailed();
+    // Returns false when the game ended while the box was open.
+    bool tellsavefailed();
     void writemeters();                      // credit and jackpot meters
 
     // ---- start-up and shutdown ----

@@ -193,9 +193,9 @@ QString dezeriv::savefailedtext(const QString& file, const QString& reason)
     return text;
 }
 
-void dezeriv::tellsavefailed()
+bool dezeriv::tellsavefailed()
 {
-    tk::msgbox(savefailedtext(), tk::vbOKOnly | tk::vbCritical, QStringLiteral("Slots_dezeriv"));
+    return tk::msgbox(savefailedtext(), tk::vbOKOnly | tk::vbCritical, QStringLiteral("Slots_dezeriv")) != tk::vbEnded;
 }
 
 void dezeriv::writemeters()

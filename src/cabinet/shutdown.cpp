@@ -1,6 +1,7 @@
 // The one exit routine of the machine and its three entries.
 #include "cabinet/dezeriv.h"
 #include "toolkit/checked.h"
+#include "toolkit/runtime.h"
 
 #include <QApplication>
 
@@ -101,6 +102,10 @@ void dezeriv::quitgame(ExitCause cause)
     if (quitting)
         return;
     quitting = true;
+    // From here every yield and message box tells its caller that the game
+    // is ending, and the caller returns: the handlers interrupted by the exit
+    // go no further.
+    tk::setEnding(true);
     const bool display = cause != ExitCause::DisplayLost;
 
     if (display)

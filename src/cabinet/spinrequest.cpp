@@ -48,7 +48,10 @@ void dezeriv::play_Click(int index)
 
     if (tk::Image* p = pplay(index))
         p->hide();
-    tk::doevents();
+    // The exit ran in the yield: it has credited whatever waits (a series
+    // total included) and written the record; no spin follows.
+    if (!tk::doevents())
+        return;
 
     const bool freespin = freespinmode == tk::True;
     // While the gamble panel is open its stake is off the credit; a paid
@@ -129,6 +132,9 @@ void dezeriv::play_Click(int index)
         runlength[currentline] = 0;
 
     drawreel1();
+    // The exit ran inside the spin: nothing is unlocked again.
+    if (exiting())
+        return;
 
     keycount = 0;
     autoplayon->setEnabled(true);
@@ -166,6 +172,9 @@ void dezeriv::Form_KeyPress(int16_t& keyascii)
     if (keyascii == 32) {
         if (tk::CommandButton* b = play(reels::betSizeIndex(coinsperline)))
             b->setValue(1);
+        // The exit ran inside the spin: nothing is unlocked again.
+        if (exiting())
+            return;
         keycount = 0;
     } else {
         keyascii = 32;

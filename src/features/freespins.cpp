@@ -63,11 +63,10 @@ void dezeriv::Timerscatters_Timer()
 // settled spin, by pressing the play button of the current coins per line.
 void dezeriv::Timerrespin_Timer()
 {
-    tk::doevents();
     // The yield may have run the exit (the record is written: no spin may
     // follow) or may sit inside a spin that has not settled yet (a second spin
     // must not start inside it; the next tick tries again).
-    if (exiting() || spinning)
+    if (!tk::doevents() || spinning)
         return;
 
     tk::CommandButton* button = play(reels::betSizeIndex(coinsperline));

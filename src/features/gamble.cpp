@@ -169,16 +169,14 @@ void placeBet(dezeriv& w, WinTest wins, int multiplier, Sound winSound)
     const QPixmap face = w.imagelistcards(suit);
     for (int frame = kFirstRevealFrame; frame <= kLastRevealFrame; ++frame) {
         w.piccardholder->setPicture(revealPicture(face, w.imagelistcards(frame)));
-        tk::doevents();
         // The exit ran in the yield: it credited what the card left of the
         // stake and wrote the record.
-        if (w.exiting())
+        if (!tk::doevents())
             return;
         tk::pause(kRevealPauseMs);
     }
     w.piccardholder->setPicture(face);
-    tk::doevents();
-    if (w.exiting())
+    if (!tk::doevents())
         return;
 
     if (won) {
@@ -202,8 +200,7 @@ void placeBet(dezeriv& w, WinTest wins, int multiplier, Sound winSound)
     w.betred->setEnabled(false);
     w.betblack->setEnabled(false);
     w.cancelbet->setEnabled(false);
-    tk::doevents();
-    if (w.exiting())
+    if (!tk::doevents())
         return;
     tk::pause(kLossPauseMs);
 

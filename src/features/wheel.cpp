@@ -110,8 +110,7 @@ void dezeriv::tmrbell_Timer()
     if (symbolframe < 1 || symbolframe >= 7) {
         symbolframe = 1;
         playsound(sndbell);
-        tk::doevents();
-        if (exiting())
+        if (!tk::doevents())
             return;
     }
     tk::add(symbolframe, 1);
@@ -238,8 +237,7 @@ void dezeriv::tmrshowjackpot_Timer()
     // wheel start nor the exit would find the prize still owed.
     paywheelprize();
     keeprecord();
-    tk::doevents();
-    if (exiting())
+    if (!tk::doevents())
         return;
     showjackpotticks = 0;
     // A wheel started inside the yield owns the panel and keeps autoplay

@@ -77,10 +77,9 @@ void dezeriv::spinreels()
         Lblcredit->setCaption(money(bank));
     }
 
-    tk::doevents();
     // The exit has run at the yield: the strips stay where they stand and the
     // settlement ends the spin.
-    if (exiting())
+    if (!tk::doevents())
         return;
 
     // From here to the end nothing yields: the pauses block the thread.

@@ -15,7 +15,8 @@ namespace {
 
 // Clears everything the previous spin left behind: the presentation timers,
 // the cell overlays and marks, the tallies, the tabs and the segments.
-void spinreset(dezeriv& w)
+// Returns false when the exit has run at one of its yields.
+bool spinreset(dezeriv& w)
 {
     w.doublebutton->setEnabled(false);
     w.pannomoney->hide();
@@ -83,9 +84,10 @@ void spinreset(dezeriv& w)
             segment->setVisible(false);
 
     // Let pending events run before any stop of the new draw exists.
-    tk::doevents();
-    tk::doevents();
-    tk::doevents();
+    for (int i = 0; i < 3; ++i)
+        if (!tk::doevents())
+            return false;
+    return true;
 }
 
 // Draws the stop of one reel (1..22, uniform) and records its rest offset.
@@ -127,10 +129,9 @@ void dezeriv::drawreel1()
 {
     do {
         drawvoided = false;
-        spinreset(*this);
         // The exit has run at one of the reset's yields: the record is
         // written, no draw follows.
-        if (exiting())
+        if (!spinreset(*this))
             return;
         drawstop(*this, 1);
         drawreel2();

@@ -20,11 +20,11 @@ namespace {
 // A free-spin series runs: the spin is free.
 bool inseries(const dezeriv& w) { return w.freespinmode != tk::False; }
 
-// The exit routine can run at any yield of the settlement. It credits the
-// win of the draw wherever it waits (`spinwin`) before it writes the record,
-// so once it has run the settlement goes no further: the program is ending,
-// and nothing may change the money or write the store after the exit.
-bool exited(const dezeriv& w) { return w.exiting(); }
+// The exit routine can run at any yield of the settlement; the yield then
+// returns false. The exit credits the win of the draw wherever it waits
+// (`spinwin`) before it writes the record, so once it has run the settlement
+// goes no further: the program is ending, and nothing may change the money or
+// write the store after the exit.
 
 // ---- pays and payout control -------------------------------------------
 
@@ -73,8 +73,7 @@ void logomorph(dezeriv& w)
 bool wheelstart(dezeriv& w)
 {
     w.jackpotcount = 0;
-    tk::doevents();
-    if (exited(w))
+    if (!tk::doevents())
         return false;
     w.tmrautospin->setEnabled(false);
     w.tmrlineflash->setEnabled(false);
@@ -104,7 +103,8 @@ bool wheelstart(dezeriv& w)
 
 // The banner slides in from the left in the window's own units, one unit a
 // move; each move that changes the picture's place is painted at once.
-void slidebanner(dezeriv& w)
+// Returns false when the exit has run at its yield.
+bool slidebanner(dezeriv& w)
 {
     auto toTwips = [](int units) { return static_cast<int>(std::lround(tk::unitXToTwips(units))); };
     constexpr int kTop = 7400;
@@ -117,7 +117,7 @@ void slidebanner(dezeriv& w)
         if (w.ctlfrees1->pos() != before && !platform::exitRequested())
             tk::flushPaints();
     }
-    tk::doevents();
+    return tk::doevents();
 }
 
 // Returns false when the exit has run at one of its yields.
@@ -131,16 +131,14 @@ bool award(dezeriv& w)
     w.Timerrespin->setEnabled(true);
     if (!inseries(w))
         w.playsound(sndfreespins);
-    tk::doevents();
-    if (exited(w))
+    if (!tk::doevents())
         return false;
     tk::pause(2000);
     w.Timerwincounter->setEnabled(false);
     w.ctrlfreesleft1->hide();
     w.spinsleft->hide();
     w.panfreespin->hide();
-    slidebanner(w);
-    if (exited(w))
+    if (!slidebanner(w))
         return false;
     if (!inseries(w))
         w.playsound(sndfreespins);
@@ -167,8 +165,7 @@ bool award(dezeriv& w)
 
     w.btnoptions->setEnabled(false);
     w.KeyPreview = false;
-    tk::doevents();
-    if (exited(w))
+    if (!tk::doevents())
         return false;
 
     if (w.scattercount >= 0 && w.scattercount < static_cast<int>(reels::freespinaward.size()))
@@ -183,8 +180,7 @@ bool award(dezeriv& w)
 void completeseries(dezeriv& w)
 {
     w.playsound(sndprize);
-    tk::doevents();
-    if (exited(w))
+    if (!tk::doevents())
         return;
     w.Timerrespin->setEnabled(false);
     w.ctrlfreesleft1->hide();
@@ -275,25 +271,24 @@ void paidspinend(dezeriv& w)
     w.keeprecord();
 }
 
-// Everything after the strips have landed, for an accepted draw.
+// Everything after the strips have landed, for an accepted draw. The exit
+// may have run at the reel animation's yield.
 void present(dezeriv& w)
 {
-    if (exited(w))
+    if (w.exiting())
         return;
     w.tmrtick->setEnabled(true);
 
     if (!inseries(w)) {
         if (const int sound = winsound(w.lastwin))
             w.playsound(static_cast<Sound>(sound));
-        tk::doevents();
-        if (exited(w))
+        if (!tk::doevents())
             return;
         logomorph(w);
         if (w.jackpotcount > 2 && !wheelstart(w))
             return;
         w.tmrtick->setEnabled(true);
-        tk::doevents();
-        if (exited(w))
+        if (!tk::doevents())
             return;
     }
 
@@ -347,9 +342,8 @@ void dezeriv::wireReels()
 
 void dezeriv::settlespin()
 {
-    tk::doevents();
     // The exit has run at the yield: nothing of this draw is booked.
-    if (exiting())
+    if (!tk::doevents())
         return;
     if (reelspeed == 0)
         reelspeed = 1;

@@ -147,14 +147,20 @@ private:
 
 } // namespace
 
-void doevents()
+static bool gameEnding = false;
+
+void setEnding(bool on) { gameEnding = on; }
+bool ending() { return gameEnding; }
+
+bool doevents()
 {
     if (!QCoreApplication::instance())
-        return;
+        return !gameEnding;
     PaintHold hold;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (theClock)
         theClock->runDueTimers();
+    return !gameEnding;
 }
 
 void setClock(platform::Clock* c) { theClock = c; }
@@ -207,7 +213,8 @@ void setMessageBoxHandler(std::function<int(const MessageBoxRequest&)> handler)
     boxHandler = std::move(handler);
 }
 
-int msgbox(const QString& prompt, int style, const QString& title)
+// The player's answer: the test's handler's or the real box's.
+static int answerOf(const QString& prompt, int style, const QString& title)
 {
     const MessageBoxRequest request{prompt, style, title};
     if (boxHandler)
@@ -249,6 +256,12 @@ int msgbox(const QString& prompt, int style, const QString& title)
     case QMessageBox::Ok: return vbOK;
     default: return second ? (style & 0x7) == vbYesNo ? vbNo : vbCancel : vbOK;
     }
+}
+
+int msgbox(const QString& prompt, int style, const QString& title)
+{
+    const int answer = answerOf(prompt, style, title);
+    return gameEnding ? vbEnded : answer;
 }
 
 // ---- pictures ----

@@ -45,7 +45,16 @@ private:
 // Yield: runs every pending event (timer ticks, clicks, key presses) and
 // returns once it has painted, in one pass, what the code before it and those
 // events changed. The timer ticks are those the clock has let fall due.
-void doevents();
+// Returns false once the game is ending (see ending()): its exit has run,
+// inside this yield or before it, and the caller returns at once.
+bool doevents();
+
+// The game is ending: its exit routine has run and written the record, so no
+// handler may go further (no save, no sound, no box, no timer, no money
+// moved). The exit sets it; the window whose exit set it clears it when it
+// goes.
+void setEnding(bool on);
+bool ending();
 
 // Blocking pause of the window thread. Everything placed before it reaches the
 // screen first. The sleep itself goes through the clock service; no timer
@@ -65,13 +74,15 @@ void flushPaints();
 // Modal message boxes with the design's style flags: buttons (0 OK, 1 OK and
 // Cancel, 4 Yes and No), icon (16 critical, 32 question, 48 exclamation,
 // 64 information) and default button (256 the second). Results: 1 OK,
-// 2 Cancel, 6 Yes, 7 No.
+// 2 Cancel, 6 Yes, 7 No; 0 when the game is ending by the time the box
+// closes (a termination signal's exit ends the box's event loop under it):
+// the answer no longer counts and the caller returns at once.
 enum MsgBoxStyle {
     vbOKOnly = 0, vbOKCancel = 1, vbYesNo = 4,
     vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
     vbDefaultButton2 = 256
 };
-enum MsgBoxResult { vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7 };
+enum MsgBoxResult { vbEnded = 0, vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7 };
 
 struct MessageBoxRequest {
     QString prompt;

@@ -92,7 +92,9 @@ void dezeriv::tmrlineflash_Timer()
         }
     }
 
-    tk::doevents();
+    // The exit ran in the yield: the program is ending, nothing holds it up.
+    if (!tk::doevents())
+        return;
     tk::pause(100);
 }
 

@@ -25,7 +25,9 @@ void dezeriv::viewpaylines_Click()
     tmrautospin->setEnabled(false);
     for (formloop = 1; formloop <= reels::kMaxSegments; ++formloop)
         Lineflash(formloop)->setVisible(false);
-    tk::doevents();
+    // At each yield the exit may have run: the viewer then opens no further.
+    if (!tk::doevents())
+        return;
 
     panfreespin->hide();
     for (int reel = 1; reel <= reels::kReels; ++reel)
@@ -36,7 +38,8 @@ void dezeriv::viewpaylines_Click()
         lin(tab)->setEnabled(true);
         lin(tab)->show();
     }
-    tk::doevents();
+    if (!tk::doevents())
+        return;
 
     // Stopped once more: whatever ran inside the yields may have started it.
     tmrlineflash->setEnabled(false);
@@ -45,7 +48,8 @@ void dezeriv::viewpaylines_Click()
         flasher(k)->hide();
     KeyPreview = false;
     Btnreturn2game->show();
-    tk::doevents();
+    if (!tk::doevents())
+        return;
     menupic->hide();
 }
 

@@ -45,10 +45,9 @@ int16_t countStepFor(int32_t counted)
 
 void dezeriv::Timerwincounter_Timer()
 {
-    tk::doevents();
     // The exit ran in the yield: it has stopped every timer, and nothing may
     // start one again.
-    if (exiting())
+    if (!tk::doevents())
         return;
 
     if (freespinmode == tk::True) {
@@ -61,8 +60,7 @@ void dezeriv::Timerwincounter_Timer()
         wincounted = 0;
         countstep = 0;
         takewin->setEnabled(false);
-        tk::doevents();
-        if (exiting())
+        if (!tk::doevents())
             return;
         Timerrespin->setEnabled(true);
         return;

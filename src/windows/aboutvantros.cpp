@@ -31,8 +31,11 @@ void ExecuteLink(const platform::Services& services, const QString& link)
     if (!opened) {
         tk::setScreenMousePointer(0);
         // The opener gives no error code of its own: 0 stands for "unknown".
-        tk::msgbox(QStringLiteral("error Opening Link to ") + link + QStringLiteral("\r\n\r\n") + QString::number(0),
-                   tk::vbOKOnly, QStringLiteral("ExecuteLink"));
+        const int answer = tk::msgbox(QStringLiteral("error Opening Link to ") + link
+                                          + QStringLiteral("\r\n\r\n") + QString::number(0),
+                                      tk::vbOKOnly, QStringLiteral("ExecuteLink"));
+        if (answer == tk::vbEnded)
+            return;
     }
     tk::setScreenMousePointer(0);
 }

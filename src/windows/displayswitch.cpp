@@ -23,8 +23,11 @@ void vantrosoptions::cmdlargescreen_Click()
             display->change(800, 600);
         main.moveTwips(0, 0);
     } else {
-        tk::msgbox(QStringLiteral("Already 800 X 600 resolution !!\r"), tk::vbInformation, QStringLiteral("Slots_dezeriv"));
-        if (!self)
+        const int answer = tk::msgbox(QStringLiteral("Already 800 X 600 resolution !!\r"), tk::vbInformation,
+                                      QStringLiteral("Slots_dezeriv"));
+        // The game ended while the box was open: the window is not closed
+        // (its close would write the record again).
+        if (answer == tk::vbEnded || !self)
             return;
     }
     unload();

@@ -57,8 +57,8 @@ void vantrosoptions::machine_Click(int index)
 
     player1->setFocus();
     QPointer<vantrosoptions> self(this);
-    tk::doevents();
-    if (!self)
+    // The exit ran in the yield: the record it wrote is the last word.
+    if (!tk::doevents() || !self)
         return;
 
     const QString name = w.shownname(w.currentplayer).toUpper();
@@ -97,9 +97,9 @@ void vantrosoptions::player1_KeyPress(int16_t& keyascii)
     const qsizetype length = typed.toUcs4().size();
     if (length < 1 || length > 12) {
         QPointer<vantrosoptions> self(this);
-        tk::msgbox(length < 1 ? QStringLiteral("Nothing Entered") : QStringLiteral("Name Too Long"), tk::vbInformation,
-                   kBoxTitle);
-        if (!self)
+        const int answer = tk::msgbox(length < 1 ? QStringLiteral("Nothing Entered") : QStringLiteral("Name Too Long"),
+                                      tk::vbInformation, kBoxTitle);
+        if (answer == tk::vbEnded || !self)
             return;
         player1->clear();
         lblcurrentplayer->setCaption(QStringLiteral("Current Player  ") + w.shownname(w.currentplayer).toUpper());
@@ -123,7 +123,9 @@ void vantrosoptions::Btndeletedetails_Click()
     QPointer<vantrosoptions> self(this);
     const int answer = tk::msgbox(QStringLiteral("Are you sure you want to Delete Current Player's Details ?"),
                                   tk::vbYesNo | tk::vbCritical | tk::vbDefaultButton2, kBoxTitle);
-    if (!self)
+    // The game ended while the box was open: the exit has written the record,
+    // and the window is not closed (its close would write it again).
+    if (answer == tk::vbEnded || !self)
         return;
     if (answer == tk::vbYes) {
         auto& w = main;
@@ -138,11 +140,8 @@ void vantrosoptions::Btndeletedetails_Click()
         w.majorwon = 0;
         w.minorwon = 0;
         w.jackpotbank = 0;
-        if (!w.saveplayer()) {
-            w.tellsavefailed();
-            if (!self)
-                return;
-        }
+        if (!w.saveplayer() && (!w.tellsavefailed() || !self))
+            return;
         w.Lblcredit->setCaption(QString());
         w.PANELBANK->setCaption(QString());
     }

@@ -425,11 +425,10 @@ void vantrosoptions::Form_Load()
     main.finishcoins();
 
     show();
-    if (!main.saveplayer(cabinet::dezeriv::NameKey::Last)) {
-        main.tellsavefailed();
-        if (!self)
-            return;
-    }
+    // The game may end while the box that tells of a failed save is open, or
+    // at the slot choice's yield: the window then fills itself no further.
+    if (!main.saveplayer(cabinet::dezeriv::NameKey::Last) && (!main.tellsavefailed() || !self))
+        return;
 
     // The slot list.
     for (int i = 1; i <= 6; ++i) {
@@ -443,7 +442,7 @@ void vantrosoptions::Form_Load()
     // Choosing the current slot reloads it and fills both windows.
     if (tk::OptionButton* current = machine(main.slotnumber()))
         current->setValue(true);
-    if (!self)
+    if (!self || main.exiting())
         return;
 
     if (main.winroll == 1) {
@@ -472,11 +471,10 @@ void vantrosoptions::btnokplayer_Click()
     // A failed save is told once: the close handling below saves again.
     QPointer<vantrosoptions> self(this);
     failuretold_ = !main.saveplayer(cabinet::dezeriv::NameKey::Last);
-    if (failuretold_) {
-        main.tellsavefailed();
-        if (!self)
-            return;
-    }
+    // The game ended while the box was open: the window is not closed (its
+    // close would write the record again).
+    if (failuretold_ && (!main.tellsavefailed() || !self))
+        return;
     player1->clear();
     main.setEnabled(true);
     main.show();
@@ -502,8 +500,10 @@ void vantrosoptions::Form_QueryUnload(int16_t& cancel, int unloadMode)
     main.doublebutton->setEnabled(false);
     if (main.reelspeed == 0)
         main.reelspeed = 1;
-    if (!main.saveplayer(cabinet::dezeriv::NameKey::None) && !failuretold_)
-        main.tellsavefailed();
+    // The game ended while the box was open: the main window stays as the
+    // exit left it.
+    if (!main.saveplayer(cabinet::dezeriv::NameKey::None) && !failuretold_ && !main.tellsavefailed())
+        return;
     player1->clear();
     main.show();
     main.raise();

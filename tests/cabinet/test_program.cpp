@@ -257,6 +257,10 @@ void TestProgram::terminationRequestRunsTheExit_data()
     // The request waits in the pipe and is handled at the yield of the
     // options window's opening.
     QTest::newRow("SIGTERM, options opening") << int(SIGTERM) << "options opening";
+    // The real box asking whether to delete the player's details is open:
+    // the exit ends its event loop, and the deletion goes no further (it
+    // would close the options window, whose close writes the record again).
+    QTest::newRow("SIGTERM, options delete box") << int(SIGTERM) << "options delete box";
 }
 
 // A real signal to this process: the exit routine runs from the event loop,
@@ -285,6 +289,14 @@ void TestProgram::terminationRequestRunsTheExit()
             w->btnoptions_MouseDown(1, 0, 0, 0);
             return;
         }
+        if (side == "options delete box") {
+            w->btnoptions_MouseDown(1, 0, 0, 0);
+            QVERIFY(w->optionsWindow);
+            tk::setMessageBoxHandler(nullptr);
+            QTimer::singleShot(0, [signal] { ::kill(::getpid(), signal); });
+            w->optionsWindow->Btndeletedetails->setValue(1);
+            return;
+        }
         if (side == "options")
             w->btnoptions_MouseDown(1, 0, 0, 0);
         else if (side == "about")
@@ -300,7 +312,7 @@ void TestProgram::terminationRequestRunsTheExit()
     QVERIFY(!p.timedOut);
     QCOMPARE(rc, 0);
     QCOMPARE(p.servicesAsked, 1);
-    if (!side.isEmpty() && side != "options opening")
+    if (side == "options" || side == "about" || side == "paytable")
         QVERIFY(closeRefused);
     // One record written by the exit, all eighteen keys in one batch, and
     // nothing after it (the options window writes its own at its opening).

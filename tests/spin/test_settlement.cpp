@@ -564,8 +564,9 @@ void TestSettlement::exitDuringASpinLosesNoMoney()
     // The spin went no further than the exit: nothing is credited twice and
     // nothing the exit stopped runs again.
     QCOMPARE(w.bank, bank);
-    // The chain yields no more once the exit has run (the reset ends its three).
-    QCOMPARE(probe.yields, std::max(exitAt, 3));
+    // The chain yields no more once the exit has run, not even the rest of
+    // the reset's three.
+    QCOMPARE(probe.yields, exitAt);
     if (exitAt <= 3)
         QVERIFY(m.doubles.random.asked.isEmpty());
     if (exitAt <= 4)

@@ -34,6 +34,8 @@ private slots:
     void testClockTicksInTimeOrder();
     void testClockKeepsARunningTimersBeat();
     void handlerReenteredThroughYield();
+    void yieldAndBoxTellTheGameIsEnding_data();
+    void yieldAndBoxTellTheGameIsEnding();
     void checkedArithmetic_data();
     void checkedArithmetic();
     void keyPreviewChangesAndDropsKeys();
@@ -363,6 +365,66 @@ void TestToolkit::handlerReenteredThroughYield()
     handler();
     QCOMPARE(calls, 2);
     QCOMPARE(maxDepth, 2);
+}
+
+void TestToolkit::yieldAndBoxTellTheGameIsEnding_data()
+{
+    QTest::addColumn<QString>("call");     // "yield", "box" (a test's answer) or "real box"
+    QTest::addColumn<QString>("ending");   // "no", "before" it or "inside" it
+    QTest::addColumn<int>("result");       // the yield's go-on, or the box's result
+    for (const char* ending : {"no", "before", "inside"}) {
+        const bool ended = QByteArray(ending) != "no";
+        QTest::addRow("yield, ending %s", ending) << "yield" << ending << int(!ended);
+        QTest::addRow("box, ending %s", ending) << "box" << ending << int(ended ? tk::vbEnded : tk::vbYes);
+    }
+    QTest::newRow("real box, answered") << "real box" << "no" << int(tk::vbYes);
+    QTest::newRow("real box, ending inside") << "real box" << "inside" << int(tk::vbEnded);
+}
+
+// Once the game is ending, a yield returns false and a box vbEnded, whatever
+// its answer: the caller returns.
+void TestToolkit::yieldAndBoxTellTheGameIsEnding()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, ending);
+    QFETCH(int, result);
+    struct Reset {
+        ~Reset()
+        {
+            tk::setEnding(false);
+            tk::setMessageBoxHandler(nullptr);
+        }
+    } reset;
+    if (ending == "before")
+        tk::setEnding(true);
+    if (call == "yield") {
+        if (ending == "inside")
+            QTimer::singleShot(0, [] { tk::setEnding(true); });
+        QCOMPARE(int(tk::doevents()), result);
+        return;
+    }
+    if (call == "box") {
+        tk::setMessageBoxHandler([&](const tk::MessageBoxRequest&) {
+            if (ending == "inside")
+                tk::setEnding(true);
+            return int(tk::vbYes);
+        });
+    } else {
+        // The real box: answered Yes, or its loop ended as the exit ends it.
+        tk::setMessageBoxHandler(nullptr);
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    if (ending == "inside") {
+                        tk::setEnding(true);
+                        box->reject();
+                    } else {
+                        box->button(QMessageBox::Yes)->click();
+                    }
+                }
+        });
+    }
+    QCOMPARE(tk::msgbox("Sure?", tk::vbYesNo | tk::vbQuestion), result);
 }
 
 void TestToolkit::checkedArithmetic_data()

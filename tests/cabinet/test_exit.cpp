@@ -11,6 +11,9 @@
 #include "windows/vantrosoptions.h"
 #include "windows/windowsupport.h"
 
+#include <QLabel>
+#include <QMessageBox>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <array>
@@ -300,6 +303,7 @@ private slots:
     void failedSaveIsTold_data();
     void failedSaveIsTold();
     void failedSaveWithoutReason();
+    void failureTextWrapsBetweenWords();
     void failedSaveInTheOptionsWindow();
     void noticeOpenAtTheExitWritesNothingAfterIt();
     void exitEndsEveryHandler_data();
@@ -370,6 +374,43 @@ void TestExit::failedSaveWithoutReason()
     QCOMPARE(w.savefailedtext(),
              QString("The game could not save the player's record. Neither of its files was changed: the credit "
                      "and statistics since the last save were not kept."));
+}
+
+// The box names the file that failed once and gives the system's reason in
+// its words; the real box wraps the text between words only, never inside
+// the path.
+void TestExit::failureTextWrapsBetweenWords()
+{
+    const QString path = QStringLiteral("/home/maximilianus-vandenberghe/.config/davivuz.ini");
+    const QString text = cabinet::dezeriv::savefailedtext(path, QStringLiteral("Read-only file system"));
+    QVERIFY(text.startsWith(kHeadline));
+    QVERIFY(text.endsWith(QStringLiteral(": Read-only file system.")));
+    QCOMPARE(QString(text).remove(QChar(0x2060)).count(path), 1);
+
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Slots_dezeriv"), text, QMessageBox::Ok);
+    box.show();
+    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    const int width = label->contentsRect().width();
+    int breaks = 0;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(width);
+        layout.endLayout();
+        for (int i = 0; i + 1 < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const int end = line.textStart() + line.textLength();
+            QVERIFY2(paragraph.at(end - 1) == QLatin1Char(' '),
+                     qPrintable(QStringLiteral("broken inside a word: ") + paragraph.mid(line.textStart(), line.textLength())));
+            ++breaks;
+        }
+    }
+    QVERIFY(breaks > 0);   // the text is wide enough to wrap at all
 }
 
 // The options window's saves tell the same, once per action, and the window

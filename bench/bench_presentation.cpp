@@ -394,7 +394,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     tk::installFontSubstitutes();
-    tk::setMessageBoxHandler([](const tk::MessageBoxRequest&) { return int(tk::vbOK); });
+    const tk::MessageBoxScope answers([](const tk::MessageBoxRequest&) { return int(tk::vbOK); });
 
     int ticks = 100, seconds = 10;
     QString shotDir;

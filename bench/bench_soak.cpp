@@ -468,7 +468,7 @@ int runGameTime(int spins, int every, bool realSound, long featuresFrom)
     services.sound = real ? static_cast<platform::SoundPlayer*>(real) : &counting;
     services.settings = &settings;
     seedRecord(settings);
-    tk::setMessageBoxHandler([](const tk::MessageBoxRequest&) { return int(tk::vbOK); });
+    const tk::MessageBoxScope answers([](const tk::MessageBoxRequest&) { return int(tk::vbOK); });
 
     NoWallTicks noWallTicks;
     qApp->installEventFilter(&noWallTicks);
@@ -571,7 +571,6 @@ int runGameTime(int spins, int every, bool realSound, long featuresFrom)
     sample();
     if (!realSound)
         std::printf("soak: %ld sounds played, %ld timer ticks\n", counting.plays, timers.ticks);
-    tk::setMessageBoxHandler(nullptr);
     return 0;
 }
 
@@ -580,7 +579,7 @@ int runRealClock(int minutes)
     Tally tally;
     platform::Services services = platform::realServices();
     seedRecord(*services.settings);
-    tk::setMessageBoxHandler([](const tk::MessageBoxRequest&) { return int(tk::vbOK); });
+    const tk::MessageBoxScope answers([](const tk::MessageBoxRequest&) { return int(tk::vbOK); });
     cabinet::dezeriv w(services);
     QObject::connect(&w, &cabinet::dezeriv::ended, qApp, &QApplication::quit, Qt::QueuedConnection);
     w.load();
@@ -627,7 +626,6 @@ int runRealClock(int minutes)
         autoplayOn(w);
     });
     const int rc = QApplication::exec();
-    tk::setMessageBoxHandler(nullptr);
     return rc;
 }
 

@@ -82,10 +82,9 @@ constexpr int kPlaqueMargin = 10;
 } // namespace
 
 dezeriv::dezeriv(const platform::Services& services, QWidget* parent)
-    : tk::Form(kClientWidth, kClientHeight, parent), svc(services)
+    : tk::Form(kClientWidth, kClientHeight, parent), svc(services), clockScope(svc.clock)
 {
     initAssets();
-    tk::setClock(svc.clock);
     setObjectName("dezeriv");
     setCaption(kDesignCaption);
     setWindowIcon(QIcon(tk::resourcePicture("icon")));

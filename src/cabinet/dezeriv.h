@@ -288,6 +288,9 @@ private:
     void wireFeatures();
 
     platform::Services svc;
+    // The window's timers and pauses run on its clock while it lives; the
+    // clock in force before it is back once it has gone.
+    tk::ClockScope clockScope;
     QHash<QString, QWidget*> controlsByName;
     QHash<QString, tk::Timer*> timersByName;
     bool quitting = false;

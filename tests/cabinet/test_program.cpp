@@ -51,14 +51,10 @@ struct Program {
     int servicesAsked = 0;
     bool timedOut = false;
 
-    Program()
-    {
-        tk::setMessageBoxHandler([this](const tk::MessageBoxRequest& r) {
-            boxes.append(r);
-            return int(tk::vbOK);
-        });
-    }
-    ~Program() { tk::setMessageBoxHandler(nullptr); }
+    tk::MessageBoxScope answers{[this](const tk::MessageBoxRequest& r) {
+        boxes.append(r);
+        return int(tk::vbOK);
+    }};
 
     QString stored(const QString& key, const QString& app = "darirarura") const
     {

@@ -4,6 +4,10 @@
 // work between one pause and the next (placing and painting the strips; the
 // clock counts it toward the next pause when it keeps the beat) and the rest
 // of the spin (the spin request and the settlement). Prints figures only.
+//
+//   bench_animation [--short]
+//
+// --short spins once at speeds 1 and 2 only (a check that it runs).
 #include "cabinet/dezeriv.h"
 #include "platform/doubles.h"
 #include "platform/realrandom.h"
@@ -12,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -50,6 +55,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     tk::installFontSubstitutes();
+    const bool quick = app.arguments().contains("--short");
     platform::TestServices doubles;
     CountingClock clock;
     clock.clock.start();
@@ -85,7 +91,8 @@ int main(int argc, char** argv)
     // The session's first spin also decodes the pictures the strips are
     // drawn from; it is shown on its own line, apart from the speeds.
     measure("first", 1, 1);
-    for (int16_t speed : {1, 2, 4, 8, 10})
-        measure(QByteArray::number(speed).constData(), speed, 3);
+    const std::vector<int16_t> speeds = quick ? std::vector<int16_t>{1, 2} : std::vector<int16_t>{1, 2, 4, 8, 10};
+    for (int16_t speed : speeds)
+        measure(QByteArray::number(speed).constData(), speed, quick ? 1 : 3);
     return 0;
 }

@@ -4,6 +4,11 @@
 // window runs offscreen on the real clock with scripted draws; a second
 // thread sends SIGTERM to the process at a chosen moment, and the time from
 // the signal to the end of the exit routine (the record written) is printed.
+//
+//   bench_exit [--short]
+//
+// --short sends one signal in each pause, at its first moment (a check that
+// it runs).
 #include "cabinet/dezeriv.h"
 #include "platform/doubles.h"
 #include "platform/exitsignals.h"
@@ -96,10 +101,11 @@ int main(int argc, char** argv)
         {400, 800, 1200, 1600, 1900},
         {1000, 1500, 2000, 2500, 3000},
     };
+    const bool quick = app.arguments().contains("--short");
     for (size_t i = 0; i < scenarios.size(); ++i) {
         std::printf("%s:", scenarios[i].name);
         double worst = 0;
-        for (int at : moments[i]) {
+        for (int at : quick ? std::vector<int>{moments[i].front()} : moments[i]) {
             const double ms = runOnce(scenarios[i], at);
             worst = std::max(worst, ms);
             std::printf(" %.1f", ms);

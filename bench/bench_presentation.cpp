@@ -7,8 +7,9 @@
 // Qt window repainting one cell-sized child ten times a second costs on the
 // same machine beside it. Prints figures only.
 //
-//   bench_presentation [--ticks N] [--seconds S] [--shots DIR]
+//   bench_presentation [--ticks N] [--seconds S] [--shots DIR] [--short]
 //
+// --short measures 3 ticks and 1 second each (a check that it runs).
 // --shots DIR also writes, for every measured tick, the window as drawn from
 // scratch (QWidget::grab) and as it stands on the screen (the window system's
 // copy), as PNG files and an MD5 list (DIR/shots.md5), so two builds can be
@@ -394,11 +395,15 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     tk::installFontSubstitutes();
-    tk::setMessageBoxHandler([](const tk::MessageBoxRequest&) { return int(tk::vbOK); });
+    const tk::MessageBoxScope answers([](const tk::MessageBoxRequest&) { return int(tk::vbOK); });
 
     int ticks = 100, seconds = 10;
     QString shotDir;
     const QStringList args = app.arguments();
+    if (args.contains("--short")) {
+        ticks = 3;
+        seconds = 1;
+    }
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == "--ticks")
             ticks = std::max(1, args[i + 1].toInt());

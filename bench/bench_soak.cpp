@@ -4,7 +4,7 @@
 // and then, and credit inserted again whenever it runs out. Prints resident
 // memory and heap in use every few hundred spins. Prints figures only.
 //
-//   bench_soak [spins] [every] [--real-sound] [--features-from N]
+//   bench_soak [spins] [every] [--real-sound] [--features-from N] [--short]
 //       Game time instead of wall time: the blocking pauses return at once
 //       and the window's timers are ticked in the order they fall due, so an
 //       hour of play takes seconds. With --real-sound every sound goes to
@@ -14,6 +14,8 @@
 //       is first met late in the session.
 //       The first time each feature is seen, prints memory before it, once
 //       it is over and once the next spin has started.
+//       --short plays 100 spins sampled every 50 (a check that it runs;
+//       the first win, free-spin run and wheel come in them).
 //   bench_soak --real-clock minutes
 //       The program's own services and timers in real time (real sound
 //       included), sampled once a minute.
@@ -468,7 +470,7 @@ int runGameTime(int spins, int every, bool realSound, long featuresFrom)
     services.sound = real ? static_cast<platform::SoundPlayer*>(real) : &counting;
     services.settings = &settings;
     seedRecord(settings);
-    tk::setMessageBoxHandler([](const tk::MessageBoxRequest&) { return int(tk::vbOK); });
+    const tk::MessageBoxScope answers([](const tk::MessageBoxRequest&) { return int(tk::vbOK); });
 
     NoWallTicks noWallTicks;
     qApp->installEventFilter(&noWallTicks);
@@ -571,7 +573,6 @@ int runGameTime(int spins, int every, bool realSound, long featuresFrom)
     sample();
     if (!realSound)
         std::printf("soak: %ld sounds played, %ld timer ticks\n", counting.plays, timers.ticks);
-    tk::setMessageBoxHandler(nullptr);
     return 0;
 }
 
@@ -580,7 +581,7 @@ int runRealClock(int minutes)
     Tally tally;
     platform::Services services = platform::realServices();
     seedRecord(*services.settings);
-    tk::setMessageBoxHandler([](const tk::MessageBoxRequest&) { return int(tk::vbOK); });
+    const tk::MessageBoxScope answers([](const tk::MessageBoxRequest&) { return int(tk::vbOK); });
     cabinet::dezeriv w(services);
     QObject::connect(&w, &cabinet::dezeriv::ended, qApp, &QApplication::quit, Qt::QueuedConnection);
     w.load();
@@ -627,7 +628,6 @@ int runRealClock(int minutes)
         autoplayOn(w);
     });
     const int rc = QApplication::exec();
-    tk::setMessageBoxHandler(nullptr);
     return rc;
 }
 
@@ -645,6 +645,7 @@ int run(int argc, char** argv)
     int realMinutes = 0;
     bool realSound = false;
     long featuresFrom = 0;
+    bool quick = false;
     QList<int> numbers;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--real-clock") == 0 && i + 1 < argc)
@@ -653,13 +654,16 @@ int run(int argc, char** argv)
             realSound = true;
         else if (std::strcmp(argv[i], "--features-from") == 0 && i + 1 < argc)
             featuresFrom = std::max(0, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--short") == 0)
+            quick = true;
         else
             numbers << std::atoi(argv[i]);
     }
     if (realMinutes > 0)
         return runRealClock(realMinutes);
-    const int spins = numbers.value(0, 5000) > 0 ? numbers.value(0, 5000) : 5000;
-    const int every = numbers.value(1, 500) > 0 ? numbers.value(1, 500) : 500;
+    const int defaultSpins = quick ? 100 : 5000, defaultEvery = quick ? 50 : 500;
+    const int spins = numbers.value(0, defaultSpins) > 0 ? numbers.value(0, defaultSpins) : defaultSpins;
+    const int every = numbers.value(1, defaultEvery) > 0 ? numbers.value(1, defaultEvery) : defaultEvery;
     return runGameTime(spins, every, realSound, featuresFrom);
 }
 

@@ -3,8 +3,10 @@
 // carried out there), broken down by the window's start-up steps, and memory
 // at that frame. Prints figures; never fails.
 //
-//   bench_startup [--runs N]
+//   bench_startup [--runs N] [--short]
 //
+// --short is one run (a check that it runs). A run that fails (a crash, no
+// first frame reported) ends the benchmark with status 1.
 // Starts itself N times (7 by default) as a new process, noting the time
 // just before each start, and prints the median of every figure with its
 // lowest and highest value. Each run is followed by one of a bare Qt window
@@ -28,6 +30,7 @@
 #include <QRegularExpression>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <algorithm>
 #include <map>
 #include <malloc.h>
@@ -97,10 +100,22 @@ int runChildren(int runs)
         for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
             text.append(buf, size_t(n));
         close(out[0]);
-        if (failed != 0)
+        if (failed != 0) {
+            std::fprintf(stderr, "startup: the run could not be started: %s\n", std::strerror(failed));
             return 1;
+        }
         int status = 0;
         waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "startup: %s run ended with %s %d\n", bare ? "a bare window's" : "a game's",
+                         WIFSIGNALED(status) ? "signal" : "status",
+                         WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+            return 1;
+        }
+        if (text.find("startup: process start to frame") == std::string::npos) {
+            std::fprintf(stderr, "startup: %s run reported no first frame\n", bare ? "a bare window's" : "a game's");
+            return 1;
+        }
         // Lines "startup: <label> <value> <unit>...": the label runs up to the
         // last number before the unit.
         size_t at = 0;
@@ -130,6 +145,8 @@ int runChildren(int runs)
         figures["the game over the bare window"] = {"ms", over};
     }
     std::printf("startup: %d runs, each followed by one of a bare Qt window, median (lowest to highest)\n", runs);
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        std::printf("startup: offscreen, no X display: no server draws the frame\n");
     for (const std::string& label : order) {
         auto& [unit, values] = figures[label];
         std::sort(values.begin(), values.end());
@@ -180,10 +197,11 @@ double statusMiB(const char* key)
 // after the window's pixels). Nothing to wait for without an X server.
 void roundTrip()
 {
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        xcb_connection_t* c = x11->connection();
+    // The offscreen platform answers for the X11 interface too, with no
+    // connection.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t* c = x11 ? x11->connection() : nullptr)
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    }
 }
 
 // Ends the event loop at the window's first frame on the display. A paint
@@ -271,9 +289,11 @@ int main(int argc, char** argv)
     const double execToMain = msSinceExec();
     if (!qEnvironmentVariableIsSet(kExecEnv)) {
         int runs = 7;
-        for (int i = 1; i + 1 < argc; ++i)
-            if (QByteArray(argv[i]) == "--runs")
+        for (int i = 1; i < argc; ++i)
+            if (QByteArray(argv[i]) == "--runs" && i + 1 < argc)
                 runs = std::max(1, QByteArray(argv[i + 1]).toInt());
+            else if (QByteArray(argv[i]) == "--short")
+                runs = 1;
         return runChildren(runs);
     }
     if (qEnvironmentVariableIsSet(kBareEnv))

@@ -89,7 +89,7 @@ constexpr int kPlaqueMargin = 10;
 } // namespace
 
 dezeriv::dezeriv(const platform::Services& services, QWidget* parent)
-    : tk::Form(kClientWidth, kClientHeight, parent), svc(services)
+    : tk::Form(kClientWidth, kClientHeight, parent), svc(services), clockScope(svc.clock)
 {
     if (svc.settings) {
         records = std::make_unique<platform::BackgroundStore>(*svc.settings, svc.settings->blocksOnDisk());
@@ -97,7 +97,6 @@ dezeriv::dezeriv(const platform::Services& services, QWidget* parent)
         connect(records.get(), &platform::BackgroundStore::saved, this, &dezeriv::recordsaved);
     }
     initAssets();
-    tk::setClock(svc.clock);
     setObjectName("dezeriv");
     setCaption(kDesignCaption);
     setWindowIcon(QIcon(tk::resourcePicture("icon")));

@@ -322,6 +322,9 @@ private:
     QList<platform::SettingsValue> recordbatch(NameKey name, int32_t credit, int32_t won) const;
 
     platform::Services svc;
+    // The window's timers and pauses run on its clock while it lives; the
+    // clock in force before it is back once it has gone.
+    tk::ClockScope clockScope;
     // Every read and write of the store goes through it (svc.settings), in
     // order; the saves of keeprecord() run on its thread.
     std::unique_ptr<platform::BackgroundStore> records;

@@ -166,6 +166,42 @@ bool doevents()
 void setClock(platform::Clock* c) { theClock = c; }
 platform::Clock* clock() { return theClock; }
 
+// ---- hooks installed for a scope ----
+
+// The live scopes of one hook form a chain, the latest on top. The top one
+// that goes puts back what it found; one beneath it that goes hands what it
+// found to the one above, which then puts that back in its turn.
+struct ScopeChain {
+    template <typename Scope, typename Value>
+    static void enter(Scope* scope, Scope*& top, Value& slot, Value value)
+    {
+        scope->previous_ = std::move(slot);
+        slot = std::move(value);
+        scope->below_ = top;
+        if (top)
+            top->above_ = scope;
+        top = scope;
+    }
+    template <typename Scope, typename Value>
+    static void leave(Scope* scope, Scope*& top, Value& slot)
+    {
+        if (scope->above_) {
+            scope->above_->previous_ = std::move(scope->previous_);
+            scope->above_->below_ = scope->below_;
+        } else {
+            slot = std::move(scope->previous_);
+            top = scope->below_;
+        }
+        if (scope->below_)
+            scope->below_->above_ = scope->above_;
+    }
+};
+
+static ClockScope* topClockScope = nullptr;
+
+ClockScope::ClockScope(platform::Clock* clock) { ScopeChain::enter(this, topClockScope, theClock, clock); }
+ClockScope::~ClockScope() { ScopeChain::leave(this, topClockScope, theClock); }
+
 void flushPaints()
 {
     // Deliver the pending update requests of every window now, so that only
@@ -212,6 +248,14 @@ void setMessageBoxHandler(std::function<int(const MessageBoxRequest&)> handler)
 {
     boxHandler = std::move(handler);
 }
+
+static MessageBoxScope* topMessageBoxScope = nullptr;
+
+MessageBoxScope::MessageBoxScope(std::function<int(const MessageBoxRequest&)> handler)
+{
+    ScopeChain::enter(this, topMessageBoxScope, boxHandler, std::move(handler));
+}
+MessageBoxScope::~MessageBoxScope() { ScopeChain::leave(this, topMessageBoxScope, boxHandler); }
 
 // The player's answer: the test's handler's or the real box's.
 static int answerOf(const QString& prompt, int style, const QString& title)

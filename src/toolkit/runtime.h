@@ -68,6 +68,24 @@ void pauseInRun(int ms);
 void setClock(platform::Clock* clock);
 platform::Clock* clock();
 
+// Installs the toolkit's clock for as long as it lives; when it goes, the
+// clock is again the one in force when it came. Scopes may end in any order:
+// one that ends beneath a later one hands what it found to that one, so a
+// clock whose owner is gone never comes back.
+class ClockScope {
+public:
+    explicit ClockScope(platform::Clock* clock);
+    ~ClockScope();
+    ClockScope(const ClockScope&) = delete;
+    ClockScope& operator=(const ClockScope&) = delete;
+
+private:
+    friend struct ScopeChain;
+    platform::Clock* previous_ = nullptr;
+    ClockScope* below_ = nullptr;
+    ClockScope* above_ = nullptr;
+};
+
 // Paints every pending change of every visible window now.
 void flushPaints();
 
@@ -92,6 +110,22 @@ struct MessageBoxRequest {
 int msgbox(const QString& prompt, int style = vbOKOnly, const QString& title = QString());
 // Replaces the real boxes (tests answer them); nullptr puts the real ones back.
 void setMessageBoxHandler(std::function<int(const MessageBoxRequest&)> handler);
+
+// Installs a message-box handler for as long as it lives, as ClockScope does
+// the clock: when it goes, the handler in force when it came is back.
+class MessageBoxScope {
+public:
+    explicit MessageBoxScope(std::function<int(const MessageBoxRequest&)> handler);
+    ~MessageBoxScope();
+    MessageBoxScope(const MessageBoxScope&) = delete;
+    MessageBoxScope& operator=(const MessageBoxScope&) = delete;
+
+private:
+    friend struct ScopeChain;
+    std::function<int(const MessageBoxRequest&)> previous_;
+    MessageBoxScope* below_ = nullptr;
+    MessageBoxScope* above_ = nullptr;
+};
 
 // A picture list indexed from 1, from the resources
 // ":/list/<name>/<index>.png" (or .raw). A picture is decoded when it is first used, so

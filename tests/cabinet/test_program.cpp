@@ -55,14 +55,10 @@ struct Program {
     bool timedOut = false;
     platform::SettingsStore* store = nullptr;   // in place of the in-memory one
 
-    Program()
-    {
-        tk::setMessageBoxHandler([this](const tk::MessageBoxRequest& r) {
-            boxes.append(r);
-            return int(tk::vbOK);
-        });
-    }
-    ~Program() { tk::setMessageBoxHandler(nullptr); }
+    tk::MessageBoxScope answers{[this](const tk::MessageBoxRequest& r) {
+        boxes.append(r);
+        return int(tk::vbOK);
+    }};
 
     QString stored(const QString& key, const QString& app = "darirarura") const
     {

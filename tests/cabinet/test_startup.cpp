@@ -28,6 +28,7 @@ private slots:
     void exitCreditsPendingMoney();
     void exitWritesTheCurrentSlot();
     void exitRestoresDisplayOnlyAfterASwitch();
+    void windowGoneLeavesTheClockItFound();
 };
 
 // The window's first frame copies its pictures from their unpacked form;
@@ -306,6 +307,24 @@ void TestStartup::exitRestoresDisplayOnlyAfterASwitch()
     s.doubles.display.change(800, 600);
     ws.quitgame();
     QCOMPARE(s.doubles.display.restores, 1);
+}
+
+// The window runs its timers and pauses on its own clock while it lives; once
+// it has gone, the clock in force before it is back, and a yield reaches no
+// clock of the window's.
+void TestStartup::windowGoneLeavesTheClockItFound()
+{
+    platform::TestClock before;
+    const tk::ClockScope inForce(&before);
+    {
+        Machine m;
+        m.start();
+        QCOMPARE(tk::clock(), &m.doubles.clock);
+    }
+    QCOMPARE(tk::clock(), &before);
+    tk::doevents();
+    tk::pause(40);
+    QCOMPARE(before.pauses, QList<int>({40}));
 }
 
 SLOTS_TEST_MAIN(TestStartup)

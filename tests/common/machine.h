@@ -18,22 +18,17 @@ struct Machine {
     std::unique_ptr<cabinet::dezeriv> w;
     QList<tk::MessageBoxRequest> boxes;   // every message box shown
     int boxAnswer = tk::vbOK;
+    // Answers the boxes while the machine lives; what answered them before is
+    // back once it has gone (a handler a test put in meanwhile goes with it).
+    tk::MessageBoxScope answers{[this](const tk::MessageBoxRequest& r) {
+        boxes.append(r);
+        return boxAnswer;
+    }};
 
-    Machine()
-    {
-        tk::setMessageBoxHandler([this](const tk::MessageBoxRequest& r) {
-            boxes.append(r);
-            return boxAnswer;
-        });
-    }
-    ~Machine()
-    {
-        w.reset();
-        tk::setMessageBoxHandler(nullptr);
-        // Timers made after this machine run on no clock of a test that is gone.
-        if (tk::clock() == &doubles.clock)
-            tk::setClock(nullptr);
-    }
+    Machine() = default;
+    // The window goes first: its clock and any box it shows on its way out
+    // still belong to this machine.
+    ~Machine() { w.reset(); }
 
     // Stores a value of slot 1 before the window loads.
     void store(const QString& key, const QString& value, const QString& app = "darirarura",

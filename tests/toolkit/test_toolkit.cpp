@@ -21,6 +21,7 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <map>
 
 class TestToolkit : public QObject {
     Q_OBJECT
@@ -55,6 +56,8 @@ private slots:
     void unitsAndWindowScale();
     void autoSizeLabelGrowsWithText();
     void pauseSleepsThroughTheClock();
+    void hookScopesPutBackWhatTheyFound_data();
+    void hookScopesPutBackWhatTheyFound();
     void closeRequestCanCancel();
     void messageBoxBreaksLinesAtCarriageReturns();
     void lineChangeRepaintsOnlyWhatItCovers_data();
@@ -238,15 +241,11 @@ namespace {
 // 30 ms on the clock).
 struct ClockedTimers {
     platform::TestClock clock;
+    tk::ClockScope clockInForce{&clock};
     std::vector<std::unique_ptr<tk::Timer>> timers;
     QStringList log;
 
-    ClockedTimers() { tk::setClock(&clock); }
-    ~ClockedTimers()
-    {
-        timers.clear();
-        tk::setClock(nullptr);
-    }
+    ~ClockedTimers() { timers.clear(); }
     // Timer A, B, ... in the order made; `inTick` runs inside its tick.
     tk::Timer& add(int interval, std::function<void(int tick)> inTick = {})
     {
@@ -851,11 +850,59 @@ void TestToolkit::autoSizeLabelGrowsWithText()
 void TestToolkit::pauseSleepsThroughTheClock()
 {
     platform::TestClock clock;
-    tk::setClock(&clock);
+    const tk::ClockScope inForce(&clock);
     tk::pause(125);
     tk::pause(0);
     QCOMPARE(clock.pauses, QList<int>({125, 0}));
-    tk::setClock(nullptr);
+}
+
+// An owner that installs the clock or the message-box handler puts back what
+// it found when it goes, in whatever order owners go: the yield and the boxes
+// never reach the clock or handler of an owner that is gone.
+void TestToolkit::hookScopesPutBackWhatTheyFound_data()
+{
+    QTest::addColumn<QString>("endOrder");   // of scopes a and b, made in that order
+    QTest::newRow("latest first") << "ba";
+    QTest::newRow("earliest first") << "ab";
+}
+
+void TestToolkit::hookScopesPutBackWhatTheyFound()
+{
+    QFETCH(QString, endOrder);
+    platform::TestClock outerClock;
+    const tk::ClockScope outer(&outerClock);
+    const tk::MessageBoxScope outerBoxes([](const tk::MessageBoxRequest&) { return int(tk::vbOK); });
+
+    struct Owner {
+        platform::TestClock clock;
+        tk::ClockScope clockInForce{&clock};
+        tk::MessageBoxScope boxes;
+        explicit Owner(int answer) : boxes([answer](const tk::MessageBoxRequest&) { return answer; }) {}
+    };
+    std::map<QChar, std::unique_ptr<Owner>> owners;
+    owners['a'] = std::make_unique<Owner>(int(tk::vbYes));
+    owners['b'] = std::make_unique<Owner>(int(tk::vbNo));
+    const std::map<QChar, int> answers{{'a', tk::vbYes}, {'b', tk::vbNo}};
+    QCOMPARE(tk::clock(), &owners['b']->clock);
+    QCOMPARE(tk::msgbox("?"), int(tk::vbNo));
+
+    // The first to go: the other is in force after it.
+    owners.erase(endOrder[0]);
+    const QChar left = endOrder[1];
+    QCOMPARE(tk::clock(), &owners[left]->clock);
+    QCOMPARE(tk::msgbox("?"), answers.at(left));
+    // The second: what was in force before both.
+    owners.erase(left);
+    QCOMPARE(tk::clock(), &outerClock);
+    QCOMPARE(tk::msgbox("?"), int(tk::vbOK));
+
+    // A yield and a timer made now run on that clock.
+    tk::Timer timer(nullptr, 10, true);
+    int ticks = 0;
+    timer.onTimer = [&] { ++ticks; };
+    outerClock.advance(10);
+    tk::doevents();
+    QCOMPARE(ticks, 1);
 }
 
 void TestToolkit::closeRequestCanCancel()
@@ -883,7 +930,7 @@ void TestToolkit::closeRequestCanCancel()
 void TestToolkit::messageBoxBreaksLinesAtCarriageReturns()
 {
     // The real box: read what it shows, then close it with its button.
-    tk::setMessageBoxHandler(nullptr);
+    const tk::MessageBoxScope realBoxes(nullptr);
     QString shown, title;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -1126,9 +1173,10 @@ void TestToolkit::pausePaintsEveryShownWindowBeforeSleeping()
     };
     box->setPicture(gradientPicture(QSize(100, 100)));
     hiddenBox->setPicture(gradientPicture(QSize(100, 100)));
-    tk::setClock(&clock);
-    tk::pause(10);
-    tk::setClock(nullptr);
+    {
+        const tk::ClockScope inForce(&clock);
+        tk::pause(10);
+    }
     QCOMPARE(paintedBeforeSleep.value(box), QRegion(box->rect()));
     QVERIFY(screenBeforeSleep);
     QVERIFY(hiddenRecorder.painted.isEmpty());

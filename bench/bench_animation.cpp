@@ -10,10 +10,13 @@
 // --short spins once at speeds 1 and 2 only (a check that it runs).
 #include "cabinet/dezeriv.h"
 #include "platform/doubles.h"
+#include "platform/realsettings.h"
 #include "platform/realrandom.h"
 #include "toolkit/controls.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <vector>
@@ -61,6 +64,12 @@ int main(int argc, char** argv)
     clock.clock.start();
     platform::Services services = doubles.services();
     services.clock = &clock;
+    // The record is kept after every spin, as in the game: in the real store,
+    // in a folder of its own on the disk the benchmark runs from.
+    QTemporaryDir folder(QDir::current().filePath(QStringLiteral("bench_animation-XXXXXX")));
+    platform::RealSettings store(folder.path());
+    if (folder.isValid())
+        services.settings = &store;
     cabinet::dezeriv w(services);
     w.load();
     tk::doevents();

@@ -20,6 +20,8 @@
 //       The program's own services and timers in real time (real sound
 //       included), sampled once a minute.
 #include "cabinet/dezeriv.h"
+#include "platform/backgroundstore.h"
+#include "platform/realsettings.h"
 #include "platform/doubles.h"
 #include "platform/endprocess.h"
 #include "platform/realsound.h"
@@ -248,20 +250,39 @@ public:
     long plays = 0;
 };
 
-// Values only, no log of the reads and writes.
-class PlainSettings : public platform::SettingsStore {
+// The real store in the session's own folder, with the time of its batch
+// saves (made on the store's thread while the game plays).
+class TimedSettings : public platform::RealSettings {
 public:
-    QString read(const QString& app, const QString& section, const QString& key) override
+    using RealSettings::RealSettings;
+    bool writeBatch(const QList<platform::SettingsValue>& values) override
     {
-        return values.value(app + "/" + section + "/" + key);
+        QElapsedTimer t;
+        t.start();
+        const bool ok = RealSettings::writeBatch(values);
+        saves.fetch_add(1);
+        ns.fetch_add(t.nsecsElapsed());
+        return ok;
     }
-    bool write(const QString& app, const QString& section, const QString& key, const QString& value) override
-    {
-        values[app + "/" + section + "/" + key] = value;
-        return true;
-    }
-    QMap<QString, QString> values;
+    std::atomic<long> saves{0};
+    std::atomic<qint64> ns{0};
 };
+
+// How the record was kept during the session.
+void printSaves(cabinet::dezeriv& w, const TimedSettings& store, long spins)
+{
+    auto* kept = dynamic_cast<platform::BackgroundStore*>(w.services().settings);
+    if (!kept || spins <= 0)
+        return;
+    kept->wait();
+    const int handed = kept->handedOver();
+    std::printf("soak: record kept %d times (%.2f a spin), %ld saves made (%.2f a spin; a newer record replaced "
+                "%d waiting); window thread %.3f ms in all, %.1f us a record; store thread %.0f ms in all, "
+                "%.2f ms a save\n",
+                handed, double(handed) / spins, store.saves.load(), double(store.saves.load()) / spins,
+                kept->dropped(), kept->handOverNs() / 1e6, handed ? kept->handOverNs() / 1e3 / handed : 0.0,
+                store.ns.load() / 1e6, store.saves.load() ? store.ns.load() / 1e6 / store.saves.load() : 0.0);
+}
 
 // ---- what the session did ----
 
@@ -462,7 +483,7 @@ int runGameTime(int spins, int every, bool realSound, long featuresFrom)
     CountingSound counting;
     // The program's own player, wound down as the program winds it down.
     auto* real = realSound ? static_cast<platform::RealSound*>(platform::realServices().sound) : nullptr;
-    PlainSettings settings;
+    TimedSettings settings;
     platform::TestServices doubles;   // display and links only
     platform::Services services = doubles.services();
     services.random = &random;
@@ -470,6 +491,8 @@ int runGameTime(int spins, int every, bool realSound, long featuresFrom)
     services.sound = real ? static_cast<platform::SoundPlayer*>(real) : &counting;
     services.settings = &settings;
     seedRecord(settings);
+    settings.saves = 0;
+    settings.ns = 0;
     const tk::MessageBoxScope answers([](const tk::MessageBoxRequest&) { return int(tk::vbOK); });
 
     NoWallTicks noWallTicks;
@@ -573,6 +596,7 @@ int runGameTime(int spins, int every, bool realSound, long featuresFrom)
     sample();
     if (!realSound)
         std::printf("soak: %ld sounds played, %ld timer ticks\n", counting.plays, timers.ticks);
+    printSaves(w, settings, tally.spins);
     return 0;
 }
 

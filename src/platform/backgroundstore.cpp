@@ -1,5 +1,6 @@
 #include "platform/backgroundstore.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 
 namespace platform {
@@ -62,6 +63,8 @@ void BackgroundStore::run()
 void BackgroundStore::saveLater(const QList<SettingsValue>& values)
 {
     ++handed_;
+    QElapsedTimer took;
+    took.start();
     if (!threaded_) {
         const bool ok = store_.writeBatch(values);
         emit saved(ok, ok ? QString() : store_.lastErrorFile(), ok ? QString() : store_.lastErrorReason());
@@ -77,6 +80,7 @@ void BackgroundStore::saveLater(const QList<SettingsValue>& values)
         }
     }
     wake_.notify_one();
+    handOverNs_ += took.nsecsElapsed();
 }
 
 void BackgroundStore::wait()

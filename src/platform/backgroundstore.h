@@ -40,9 +40,11 @@ public:
     void saveLater(const QList<SettingsValue>& values);
     // Returns once every batch handed over is saved.
     void wait();
-    // Batches handed over so far, and those dropped for a newer one.
+    // Batches handed over so far, those dropped for a newer one, and the
+    // window thread's time in handing them over (nanoseconds).
     int handedOver() const { return handed_; }
     int dropped() const;
+    qint64 handOverNs() const { return handOverNs_; }
 
 signals:
     // A batch handed over to saveLater() is saved (ok) or could not be; on
@@ -55,6 +57,7 @@ private:
     SettingsStore& store_;
     const bool threaded_;
     int handed_ = 0;
+    qint64 handOverNs_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable wake_;   // a batch waits, or the thread is to end
     std::condition_variable idle_;   // nothing waits and nothing is being saved

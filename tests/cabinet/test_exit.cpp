@@ -304,6 +304,7 @@ private slots:
     void failedSaveIsTold();
     void failedSaveWithoutReason();
     void failureTextWrapsBetweenWords();
+    void failedSaveDuringPlayIsToldOnce();
     void failedSaveInTheOptionsWindow();
     void noticeOpenAtTheExitWritesNothingAfterIt();
     void exitEndsEveryHandler_data();
@@ -374,6 +375,34 @@ void TestExit::failedSaveWithoutReason()
     QCOMPARE(w.savefailedtext(),
              QString("The game could not save the player's record. Neither of its files was changed: the credit "
                      "and statistics since the last save were not kept."));
+}
+
+// A save of play that fails is told once; play goes on, each later save
+// tries again, and once one has worked a new failure is told again.
+void TestExit::failedSaveDuringPlayIsToldOnce()
+{
+    Machine m;
+    m.store("bank", "1000");
+    auto& w = m.start();
+    auto notes = [&] {
+        w.notes_MouseDown(1, 0, 0, 0);
+        w.notes_MouseUp(1, 0, 0, 0);
+    };
+    m.doubles.settings.failWrites(kReason);
+    notes();
+    notes();
+    QCOMPARE(m.boxes.size(), 1);
+    QVERIFY(m.boxes[0].prompt.startsWith(kHeadline));
+    QCOMPARE(storedBank(m), QString("1000"));
+    m.doubles.settings.failWrites(QString());
+    notes();
+    QCOMPARE(storedBank(m), QString("16000"));
+    QCOMPARE(m.boxes.size(), 1);
+    m.doubles.settings.failWrites(kReason);
+    notes();
+    QCOMPARE(m.boxes.size(), 2);
+    QVERIFY(!w.exiting());
+    QCOMPARE(w.bank, 21000);
 }
 
 // The box names the file that failed once and gives the system's reason in

@@ -471,6 +471,11 @@ bool RealSettings::newText(const QString& file, const QList<SettingsValue>& valu
         if (fd < 0)
             return fail(file, systemReason(errno));
         ::close(fd);
+        // A file the player made read-only (or one on a read-only mount) is
+        // not replaced, and the save is refused before anything is written:
+        // the other file must not change alone.
+        if (::access(encoded(file).constData(), W_OK) != 0)
+            return fail(file, systemReason(errno));
         const QSettings old(file, QSettings::IniFormat);
         for (const QString& key : old.allKeys())
             all.insert(key, old.value(key));

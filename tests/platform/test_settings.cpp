@@ -757,6 +757,50 @@ private slots:
         QCOMPARE(next.read("darirarura", "player1", "bank"), QString("99"));
     }
 
+    // A record file that may not be written (made read-only by its owner, or
+    // on a read-only mount) refuses the save before anything changes: the
+    // other file is not written alone, and the reason is the system's.
+    void readOnlyFileKeepsBothFiles_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("reason");
+        QTest::newRow("read-only file") << "chmod" << EACCES;
+        QTest::newRow("read-only mount") << "mount" << EROFS;
+    }
+    void readOnlyFileKeepsBothFiles()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, reason);
+        QTemporaryDir folder;
+        seedStore(folder.path());
+        const QString jackpots = QDir(folder.path()).filePath("davivuz.ini");
+        const QByteArray path = QFile::encodeName(jackpots);
+        struct Unmount {
+            QByteArray at;
+            ~Unmount()
+            {
+                if (!at.isEmpty())
+                    ::umount2(at.constData(), MNT_DETACH);
+            }
+        } unmount;
+        if (how == "chmod") {
+            if (::geteuid() == 0)
+                QSKIP("Permissions do not stop root; the read-only mount row covers it.");
+            QCOMPARE(::chmod(path.constData(), 0444), 0);
+        } else {
+            if (::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0)
+                QSKIP("No bind mount can be made here (needs CAP_SYS_ADMIN); the read-only file row covers it.");
+            unmount.at = path;
+            QVERIFY(::mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0);
+        }
+        const auto before = folderState(folder.path());
+        RealSettings store(folder.path());
+        QVERIFY(!store.writeBatch(record("Kim", "6000")));
+        QCOMPARE(store.lastErrorFile(), jackpots);
+        QCOMPARE(store.lastErrorReason(), QString::fromLocal8Bit(strerror(reason)));
+        QCOMPARE(folderState(folder.path()), before);
+    }
+
     // What a start finds beside the record: a commit file that is not whole,
     // or whose temporary file is not the text it names, is undone; temporary
     // files that no commit names (a save cut off before its commit, or the

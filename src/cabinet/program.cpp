@@ -62,7 +62,7 @@ int runprogram(platform::StoreLock& lock, const std::function<platform::Services
         const QFileInfo file(path);
         const QString where = path.isEmpty()
             ? QStringLiteral("(there is no settings folder: %1)").arg(reason)
-            : QStringLiteral("%1 (%2: %3)").arg(QDir::toNativeSeparators(file.absolutePath()), file.fileName(), reason);
+            : QStringLiteral("%1 (%2: %3)").arg(tk::unbrokenPath(file.absolutePath()), file.fileName(), reason);
         tk::msgbox(QStringLiteral("The game cannot lock its player records in the folder %1, so it cannot keep "
                                   "a second copy of the game from changing them. The game will not start.")
                        .arg(where),

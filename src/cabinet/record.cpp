@@ -180,10 +180,7 @@ QString dezeriv::savefailedtext(const QString& file, const QString& reason)
                                   "changed: the credit and statistics since the last save were not kept.");
     if (file.isEmpty() && reason.isEmpty())
         return text;
-    // The path is kept on one line: a word joiner after each '/' and '-'
-    // stops a message box from wrapping it there.
-    QString path = QDir::toNativeSeparators(file);
-    path.replace(QLatin1Char('/'), QStringLiteral("/\u2060")).replace(QLatin1Char('-'), QStringLiteral("-\u2060"));
+    const QString path = tk::unbrokenPath(file);
     if (path.isEmpty())
         text += QStringLiteral("\n\n") + reason + QLatin1Char('.');
     else if (reason.isEmpty())

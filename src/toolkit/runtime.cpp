@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <QCoreApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QHash>
@@ -247,6 +248,13 @@ static std::function<int(const MessageBoxRequest&)> boxHandler;
 void setMessageBoxHandler(std::function<int(const MessageBoxRequest&)> handler)
 {
     boxHandler = std::move(handler);
+}
+
+QString unbrokenPath(const QString& path)
+{
+    return QDir::toNativeSeparators(path)
+        .replace(QLatin1Char('/'), QStringLiteral("/\u2060"))
+        .replace(QLatin1Char('-'), QStringLiteral("-\u2060"));
 }
 
 static MessageBoxScope* topMessageBoxScope = nullptr;

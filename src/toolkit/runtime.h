@@ -108,6 +108,9 @@ struct MessageBoxRequest {
     QString title;
 };
 int msgbox(const QString& prompt, int style = vbOKOnly, const QString& title = QString());
+// A path as a box's prompt shows it: a word joiner after each '/' and '-'
+// keeps the box from wrapping the line inside it.
+QString unbrokenPath(const QString& path);
 // Replaces the real boxes (tests answer them); nullptr puts the real ones back.
 void setMessageBoxHandler(std::function<int(const MessageBoxRequest&)> handler);
 

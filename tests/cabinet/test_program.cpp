@@ -86,6 +86,13 @@ struct Program {
     }
 };
 
+// A box's prompt as it reads: without the word joiners that keep a path on
+// one line.
+QString shown(const tk::MessageBoxRequest& box)
+{
+    return QString(box.prompt).remove(QChar(0x2060));
+}
+
 // Whether the process catches the signal (its handler is in place).
 bool catches(qint64 pid, int signal)
 {
@@ -386,7 +393,7 @@ void TestProgram::storeThatCannotBeLockedIsRefused()
     QCOMPARE(p.servicesAsked, 0);
     QCOMPARE(p.boxes.size(), 1);
     QCOMPARE(p.boxes[0].style, int(tk::vbCritical));
-    QVERIFY2(p.boxes[0].prompt.contains(folder.path()), qPrintable(p.boxes[0].prompt));
+    QVERIFY2(shown(p.boxes[0]).contains(folder.path()), qPrintable(p.boxes[0].prompt));
     QVERIFY2(p.boxes[0].prompt.contains(QString::fromLocal8Bit(strerror(reason))), qPrintable(p.boxes[0].prompt));
     QVERIFY(p.doubles.settings.reads.isEmpty());
     QVERIFY(p.doubles.settings.writes.isEmpty());
@@ -589,7 +596,7 @@ void TestProgram::recordThatIsNotAFileIsRefused()
     QVERIFY(!p.timedOut);
     QCOMPARE(p.boxes.size(), 1);
     QCOMPARE(p.boxes[0].style, int(tk::vbCritical));
-    QVERIFY2(p.boxes[0].prompt.contains(folder.path() + " (darirarura.ini: "), qPrintable(p.boxes[0].prompt));
+    QVERIFY2(shown(p.boxes[0]).contains(folder.path() + " (darirarura.ini: "), qPrintable(p.boxes[0].prompt));
     QVERIFY(!mainWindow());
     QVERIFY(QFileInfo(record).exists() && !QFileInfo(record).isFile());
 }

@@ -9,7 +9,7 @@
 // save it, waiting for the disk. Medians and worsts, in milliseconds.
 #include "cabinet/dezeriv.h"
 #include "platform/doubles.h"
-#include "platform/realsettings.h"
+#include "timedsettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,34 +19,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 namespace {
-
-// The real store, with the time of each batch save.
-class TimedStore : public platform::RealSettings {
-public:
-    using RealSettings::RealSettings;
-    bool writeBatch(const QList<platform::SettingsValue>& values) override
-    {
-        QElapsedTimer t;
-        t.start();
-        const bool ok = RealSettings::writeBatch(values);
-        std::lock_guard<std::mutex> lock(mutex);
-        times.push_back(t.nsecsElapsed() / 1e6);
-        return ok;
-    }
-    std::vector<double> take()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return std::exchange(times, {});
-    }
-
-private:
-    std::mutex mutex;
-    std::vector<double> times;
-};
 
 void report(const char* what, std::vector<double> ms)
 {
@@ -79,7 +54,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_save: cannot make a folder in %s\n", qPrintable(where));
         return 1;
     }
-    TimedStore store(folder.path());
+    TimedSettings store(folder.path());
     platform::TestServices doubles;
     platform::Services services = doubles.services();
     services.settings = &store;

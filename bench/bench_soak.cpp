@@ -21,7 +21,7 @@
 //       included), sampled once a minute.
 #include "cabinet/dezeriv.h"
 #include "platform/backgroundstore.h"
-#include "platform/realsettings.h"
+#include "timedsettings.h"
 #include "platform/doubles.h"
 #include "platform/endprocess.h"
 #include "platform/realsound.h"
@@ -250,38 +250,25 @@ public:
     long plays = 0;
 };
 
-// The real store in the session's own folder, with the time of its batch
-// saves (made on the store's thread while the game plays).
-class TimedSettings : public platform::RealSettings {
-public:
-    using RealSettings::RealSettings;
-    bool writeBatch(const QList<platform::SettingsValue>& values) override
-    {
-        QElapsedTimer t;
-        t.start();
-        const bool ok = RealSettings::writeBatch(values);
-        saves.fetch_add(1);
-        ns.fetch_add(t.nsecsElapsed());
-        return ok;
-    }
-    std::atomic<long> saves{0};
-    std::atomic<qint64> ns{0};
-};
-
 // How the record was kept during the session.
-void printSaves(cabinet::dezeriv& w, const TimedSettings& store, long spins)
+void printSaves(cabinet::dezeriv& w, TimedSettings& store, long spins)
 {
     auto* kept = dynamic_cast<platform::BackgroundStore*>(w.services().settings);
     if (!kept || spins <= 0)
         return;
     kept->wait();
+    const std::vector<double> times = store.take();
+    const long saves = long(times.size());
+    double ms = 0;
+    for (double t : times)
+        ms += t;
     const int handed = kept->handedOver();
     std::printf("soak: record kept %d times (%.2f a spin), %ld saves made (%.2f a spin; a newer record replaced "
                 "%d waiting); window thread %.3f ms in all, %.1f us a record; store thread %.0f ms in all, "
                 "%.2f ms a save\n",
-                handed, double(handed) / spins, store.saves.load(), double(store.saves.load()) / spins,
-                kept->dropped(), kept->handOverNs() / 1e6, handed ? kept->handOverNs() / 1e3 / handed : 0.0,
-                store.ns.load() / 1e6, store.saves.load() ? store.ns.load() / 1e6 / store.saves.load() : 0.0);
+                handed, double(handed) / spins, saves, double(saves) / spins, kept->dropped(),
+                kept->handOverNs() / 1e6, handed ? kept->handOverNs() / 1e3 / handed : 0.0, ms,
+                saves ? ms / saves : 0.0);
 }
 
 // ---- what the session did ----
@@ -491,8 +478,7 @@ int runGameTime(int spins, int every, bool realSound, long featuresFrom)
     services.sound = real ? static_cast<platform::SoundPlayer*>(real) : &counting;
     services.settings = &settings;
     seedRecord(settings);
-    settings.saves = 0;
-    settings.ns = 0;
+    settings.take();
     const tk::MessageBoxScope answers([](const tk::MessageBoxRequest&) { return int(tk::vbOK); });
 
     NoWallTicks noWallTicks;

@@ -401,7 +401,7 @@ bool RealSettings::saveAll(const QStringList& apps, const QList<SettingsValue>& 
     commit += kCommitEnd + '\n';
     if (!step(SaveStep::WriteCommit, commitFile))
         return undo(true);
-    const int fd = ::open(encoded(commitFile).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(encoded(commitFile).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return fail(commitFile, systemReason(errno)), undo(true);
     int code = writeAll(fd, commit);
@@ -589,13 +589,15 @@ bool RealSettings::prepare(const QStringList& apps)
     }
     // Temporary files that no commit names: a save cut off before its
     // commit ("<file>.new"), or one of the earlier writer's leftovers
-    // ("<file>.XXXXXX").
+    // ("<file>.XXXXXX", six random letters and digits; a plain word of six
+    // letters in one case, such as a backup the player named, is kept).
     for (const QString& app : apps) {
         const QString file = fileName(app);
         if (file.isEmpty())
             continue;
         const QString base = QFileInfo(file).fileName();
-        static const QRegularExpression leftover(QStringLiteral("^\\.new$|^\\.[A-Za-z0-9]{6}$"));
+        static const QRegularExpression leftover(
+            QStringLiteral("^\\.new$|^\\.(?=[A-Za-z0-9]{6}$)(?=.*[0-9]|.*[A-Z].*[a-z]|.*[a-z].*[A-Z])"));
         for (const QFileInfo& e : QDir(dir).entryInfoList({base + QLatin1String(".*")}, QDir::Files | QDir::Hidden | QDir::System)) {
             if (leftover.match(e.fileName().mid(base.size())).hasMatch() && e.isFile() && !e.isSymLink())
                 ::unlink(encoded(e.filePath()).constData());

@@ -831,10 +831,12 @@ private slots:
         if (!commit.isEmpty())
             writeFile(dir.filePath("darirarura.ini.commit"), commit.toUtf8());
         writeFile(dir.filePath("darirarura.ini.bak"), "kept");
+        writeFile(dir.filePath("davivuz.ini.backup"), "kept");
         RealSettings store(folder.path());
         QVERIFY(store.prepare(kApps));
         auto after = folderState(folder.path());
         QCOMPARE(after.take("darirarura.ini.bak"), QByteArray("kept"));
+        QCOMPARE(after.take("davivuz.ini.backup"), QByteArray("kept"));
         QCOMPARE(after, before);
     }
 

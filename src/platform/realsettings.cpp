@@ -402,8 +402,10 @@ bool RealSettings::saveAll(const QStringList& apps, const QList<SettingsValue>& 
     if (!step(SaveStep::WriteCommit, commitFile))
         return undo(true);
     const int fd = ::open(encoded(commitFile).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return fail(commitFile, systemReason(errno)), undo(true);
+    if (fd < 0) {
+        fail(commitFile, systemReason(errno));
+        return undo(true);
+    }
     int code = writeAll(fd, commit);
     const bool synced = code == 0 && step(SaveStep::SyncCommit, commitFile);
     if (synced && ::fsync(fd) != 0)

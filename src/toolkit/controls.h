@@ -196,16 +196,21 @@ private:
     Border border_ = NoBorder;
     double scaleX_ = 1.0, scaleY_ = 1.0;
     std::vector<Line*> lines_;
-    // Lines as drawn, most recently shown first (see drawLine).
+    // Lines as drawn, most recently shown first (see drawLine): the pieces
+    // of each that hold its stroke.
+    struct LinePiece {
+        QPoint at;
+        QImage image;
+    };
     struct LinePicture {
         QLineF line;
         QRgb colour;
         int width;
-        QPoint at;
-        QImage image;
+        std::vector<LinePiece> pieces;
     };
     void paintArea(QPainter& p, const QRect& area, const QPixmap* picture);
-    void drawLine(QPainter& p, const Line& l);
+    // Draws what of the line falls in `area`.
+    void drawLine(QPainter& p, const Line& l, const QRect& area);
     std::list<LinePicture> linePictures_;
     qsizetype linePictureBytes_ = 0;
 };

@@ -36,16 +36,33 @@ void Surface::updateBeneathChildren(const QRegion& area)
     if (!dirty.isEmpty())
         update(dirty);
 }
-void Surface::drawLine(QPainter& p, const Line& l)
+namespace {
+
+// The picture a line is drawn in before the parts it kept are copied out:
+// one for the program, grown to the largest line drawn so far, so that
+// drawing a line writes to memory that is there already instead of to fresh
+// pages of a picture as large as the line's bounds.
+QImage& lineScratch(QSize atLeast)
+{
+    static QImage scratch;
+    if (scratch.width() < atLeast.width() || scratch.height() < atLeast.height())
+        scratch = QImage(atLeast.expandedTo(scratch.size()), QImage::Format_ARGB32_Premultiplied);
+    return scratch;
+}
+
+} // namespace
+
+void Surface::drawLine(QPainter& p, const Line& l, const QRect& area)
 {
     // A wide smoothed line costs far more to rasterize than to copy, and the
     // lines of a win are shown again and again while it flashes: each line is
-    // drawn once into a transparent picture of its bounds and copied from
-    // there. The copy sets the very pixels the direct drawing would: the
-    // rasterizer gives the same coverage (the picture's origin is a whole
+    // drawn once and the pieces of it that hold its stroke (its area's
+    // rectangles, see Line::area) are kept as pictures and copied from there.
+    // The copy sets the very pixels the direct drawing would: the line is
+    // drawn on a transparent picture of its bounds (whose origin is a whole
     // pixel at or before every point of the stroke, so the moved coordinates
-    // stay exact), and laying the covered colour over the background blends
-    // it as drawing it does.
+    // stay exact), the pieces hold every pixel the stroke touches, and laying
+    // the covered colour over the background blends it as drawing it does.
     if (devicePixelRatioF() != 1.0) {
         l.paint(p);
         return;
@@ -62,23 +79,35 @@ void Surface::drawLine(QPainter& p, const Line& l)
         const QRect r = l.bounds() & rect();
         if (r.isEmpty())
             return;
-        QImage image(r.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(0);
+        QImage& scratch = lineScratch(r.size());
+        // The scratch seen as a picture of the line's bounds: drawing on it
+        // is clipped as drawing on a picture of that size would be.
+        QImage bounded(scratch.bits(), r.width(), r.height(), scratch.bytesPerLine(), scratch.format());
+        bounded.fill(0);
         {
-            QPainter q(&image);
+            QPainter q(&bounded);
             q.translate(-r.topLeft());
             l.paint(q);
         }
-        linePictureBytes_ += image.sizeInBytes();
-        linePictures_.push_front({line, colour, width, r.topLeft(), std::move(image)});
+        LinePicture picture{line, colour, width, {}};
+        for (const QRect& piece : l.area() & r) {
+            picture.pieces.push_back({piece.topLeft(), bounded.copy(piece.translated(-r.topLeft()))});
+            linePictureBytes_ += picture.pieces.back().image.sizeInBytes();
+        }
+        linePictures_.push_front(std::move(picture));
         // The pictures kept are bounded: the least recently shown go first.
         constexpr qsizetype kLinePictureBudget = 4 * 1024 * 1024;
         while (linePictureBytes_ > kLinePictureBudget && linePictures_.size() > 1) {
-            linePictureBytes_ -= linePictures_.back().image.sizeInBytes();
+            for (const LinePiece& piece : linePictures_.back().pieces)
+                linePictureBytes_ -= piece.image.sizeInBytes();
             linePictures_.pop_back();
         }
     }
-    p.drawImage(linePictures_.front().at, linePictures_.front().image);
+    for (const LinePiece& piece : linePictures_.front().pieces) {
+        const QRect part = area & QRect(piece.at, piece.image.size());
+        if (!part.isEmpty())
+            p.drawImage(part.topLeft(), piece.image, part.translated(-piece.at));
+    }
 }
 
 void Surface::letGoOfLinePictures()
@@ -155,11 +184,14 @@ QRegion Line::area() const
 QRegion Line::strokeArea() const
 {
     // Rows of pixels, a band at a time, each band as wide as the stroke
-    // (widened by two pixels for the smoothed edge) reaches within it: a
-    // staircase that follows a slanted segment with few rectangles, which
-    // never overlap, so they make the region directly.
+    // reaches within it: a staircase that follows a slanted segment with few
+    // rectangles, which never overlap, so they make the region directly. A
+    // pen two pixels wide or more strokes a round-capped band of its width
+    // about the segment, and smoothing touches only the pixels that band
+    // overlaps (half a pixel is kept to spare); the thinnest pens are drawn
+    // with a spread of more than a pixel about their path, and are given two.
     const QLineF l = pixelLine();
-    const double margin = width_ / 2.0 + 2.0;
+    const double margin = width_ / 2.0 + (width_ > 1 ? 0.5 : 2.0);
     const int top = static_cast<int>(std::floor(std::min(l.y1(), l.y2()) - margin));
     const int bottom = static_cast<int>(std::ceil(std::max(l.y1(), l.y2()) + margin));
     const int band = std::max(1, static_cast<int>(std::ceil(2 * margin)));

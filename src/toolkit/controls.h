@@ -180,7 +180,8 @@ public:
     std::function<void(int button, int shift, int x, int y)> onMouseMove;
     // See PictureSlot::letGo.
     bool letGoOfPicture() { return picture_.letGo(); }
-    // Forgets the lines kept drawn; each is drawn anew when next shown.
+    // Forgets the lines kept drawn (and the picture they were drawn on);
+    // each is drawn anew when next shown.
     void letGoOfLinePictures();
     qsizetype linePictureBytes() const { return linePictureBytes_; }
 
@@ -213,6 +214,7 @@ private:
     void drawLine(QPainter& p, const Line& l, const QRect& area);
     std::list<LinePicture> linePictures_;
     qsizetype linePictureBytes_ = 0;
+    QImage lineScratch_;   // where a line is drawn before its pieces are kept
 };
 
 // A picture box: a surface that holds child controls and clips them. It is a

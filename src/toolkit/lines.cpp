@@ -36,22 +36,6 @@ void Surface::updateBeneathChildren(const QRegion& area)
     if (!dirty.isEmpty())
         update(dirty);
 }
-namespace {
-
-// The picture a line is drawn in before the parts it kept are copied out:
-// one for the program, grown to the largest line drawn so far, so that
-// drawing a line writes to memory that is there already instead of to fresh
-// pages of a picture as large as the line's bounds.
-QImage& lineScratch(QSize atLeast)
-{
-    static QImage scratch;
-    if (scratch.width() < atLeast.width() || scratch.height() < atLeast.height())
-        scratch = QImage(atLeast.expandedTo(scratch.size()), QImage::Format_ARGB32_Premultiplied);
-    return scratch;
-}
-
-} // namespace
-
 void Surface::drawLine(QPainter& p, const Line& l, const QRect& area)
 {
     // A wide smoothed line costs far more to rasterize than to copy, and the
@@ -79,10 +63,14 @@ void Surface::drawLine(QPainter& p, const Line& l, const QRect& area)
         const QRect r = l.bounds() & rect();
         if (r.isEmpty())
             return;
-        QImage& scratch = lineScratch(r.size());
-        // The scratch seen as a picture of the line's bounds: drawing on it
-        // is clipped as drawing on a picture of that size would be.
-        QImage bounded(scratch.bits(), r.width(), r.height(), scratch.bytesPerLine(), scratch.format());
+        // The line is drawn on a scratch picture that grows to the largest
+        // line drawn, so that drawing the lines of a win writes to the same
+        // memory instead of to the fresh pages of a picture of each line's
+        // bounds. Seen as a picture of the line's bounds, drawing on it is
+        // clipped as drawing on a picture of that size would be.
+        if (lineScratch_.width() < r.width() || lineScratch_.height() < r.height())
+            lineScratch_ = QImage(r.size().expandedTo(lineScratch_.size()), QImage::Format_ARGB32_Premultiplied);
+        QImage bounded(lineScratch_.bits(), r.width(), r.height(), lineScratch_.bytesPerLine(), lineScratch_.format());
         bounded.fill(0);
         {
             QPainter q(&bounded);
@@ -114,6 +102,7 @@ void Surface::letGoOfLinePictures()
 {
     linePictures_.clear();
     linePictureBytes_ = 0;
+    lineScratch_ = QImage();
 }
 // ---- Line ----
 

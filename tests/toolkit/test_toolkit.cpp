@@ -66,6 +66,8 @@ private slots:
     void blinkingLineRepaintsNothingBesideItsStroke();
     void drawnLinesMatchTheirDirectDrawing_data();
     void drawnLinesMatchTheirDirectDrawing();
+    void lineAreaHoldsEveryPixelItsDrawingSets_data();
+    void lineAreaHoldsEveryPixelItsDrawingSets();
     void opaqueSurfaceRepaintsWithoutWhatLiesBeneath_data();
     void opaqueSurfaceRepaintsWithoutWhatLiesBeneath();
     void samePictureAgainRepaintsNothing();
@@ -1143,6 +1145,39 @@ void TestToolkit::drawnLinesMatchTheirDirectDrawing()
                 line->paint(p);
         }
         QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), direct.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+// What a line repaints holds every pixel its drawing sets: a pixel left out
+// would keep showing the line after it is hidden, or never show it.
+void TestToolkit::lineAreaHoldsEveryPixelItsDrawingSets_data() { drawnLinesMatchTheirDirectDrawing_data(); }
+
+void TestToolkit::lineAreaHoldsEveryPixelItsDrawingSets()
+{
+    QFETCH(QList<double>, points);
+    QFETCH(int, width);
+    tk::Form form(6150, 4515);
+    tk::Surface* surface = form.client();
+    surface->setScale(tk::kWindowScaleX, tk::kWindowScaleY);
+    for (int i = 0; i + 3 < points.size(); i += 4) {
+        auto* line = new tk::Line(surface);
+        line->setBorderWidth(width);
+        line->setPoints(points[i], points[i + 1], points[i + 2], points[i + 3]);
+        // Drawn on a picture that holds the surface and all the line reaches.
+        const QRegion area = line->area();
+        const QRect canvas = surface->rect() | line->bounds();
+        QImage drawn(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(0);
+        {
+            QPainter p(&drawn);
+            p.translate(-canvas.topLeft());
+            line->paint(p);
+        }
+        auto inked = [&](int x, int y) { return qAlpha(drawn.pixel(x - canvas.left(), y - canvas.top())) != 0; };
+        for (int y = canvas.top(); y <= canvas.bottom(); ++y)
+            for (int x = canvas.left(); x <= canvas.right(); ++x)
+                if (inked(x, y))
+                    QVERIFY2(area.contains(QPoint(x, y)), qPrintable(QStringLiteral("pixel %1,%2 left out").arg(x).arg(y)));
     }
 }
 

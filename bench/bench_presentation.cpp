@@ -5,7 +5,8 @@
 // window they cover). Then the process's CPU share while the presentation
 // runs on the real event loop with real pauses, and at rest, with what a bare
 // Qt window repainting one cell-sized child ten times a second costs on the
-// same machine beside it. Prints figures only.
+// same machine beside it (the two taking turns a second at a time). Prints
+// figures only.
 //
 //   bench_presentation [--ticks N] [--seconds S] [--shots DIR] [--short]
 //
@@ -23,6 +24,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QPaintEvent>
@@ -301,24 +303,24 @@ void takeOtherShots(const Draw& draw, Shots& shots)
     shot("gamble-open");
 }
 
-// Runs the event loop for some seconds; returns the process's CPU time and
-// the wall time it took, in milliseconds.
-std::pair<double, double> runEventLoop(int seconds)
+// Runs the event loop for some milliseconds; returns the process's CPU time
+// and the wall time it took, in milliseconds.
+std::pair<double, double> runEventLoop(int ms)
 {
     QElapsedTimer wall;
     const double t0 = cpuMs();
     wall.start();
-    QTimer::singleShot(seconds * 1000, qApp, [] { QCoreApplication::quit(); });
-    QCoreApplication::exec();
+    // A loop of its own: quitting the application would also close its
+    // windows, and the game window ends the game when it is closed.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
     return {cpuMs() - t0, wall.nsecsElapsed() / 1e6};
 }
 
-// The process's CPU share over some seconds of the real event loop with real
-// pauses: after a won spin (its presentation running) or at rest.
-void measureRun(const Draw* draw, int seconds)
+std::unique_ptr<cabinet::dezeriv> startRunningWindow(platform::TestServices& doubles, SleepingClock& clock,
+                                                     const Draw* draw)
 {
-    platform::TestServices doubles;
-    SleepingClock clock;
     platform::Services services = doubles.services();
     services.clock = &clock;
     auto w = startWindow(doubles, services);
@@ -326,6 +328,45 @@ void measureRun(const Draw* draw, int seconds)
         doubles.random.push(draw->picks);
         w->play(1)->setValue(1);
     }
+    settle();
+    return w;
+}
+
+// The process's CPU share over some seconds of the real event loop with real
+// pauses while the window rests.
+void measureRest(int seconds)
+{
+    platform::TestServices doubles;
+    SleepingClock clock;
+    auto w = startRunningWindow(doubles, clock, nullptr);
+    PaintCounter counter(w.get(), true);
+    const auto [cpu, ms] = runEventLoop(seconds * 1000);
+    std::printf("  %-34s %8.0f ms cpu in %6.0f ms: %5.2f %%   %7.1f paints/s (%.1f complex) %10.0f px/s\n", "at rest",
+                cpu, ms, 100.0 * cpu / ms, counter.events * 1000.0 / ms, counter.complexEvents * 1000.0 / ms,
+                counter.area * 1000.0 / ms);
+}
+
+// The same share after a won spin, its presentation running, beside that of
+// a bare Qt window of the game window's size whose one child, a reel cell's
+// size, is repainted at every tick of a 100 ms timer: what this machine
+// charges for any widget repainted at the presentation's pace. The two take
+// turns a second at a time (the other's timers stopped meanwhile), so that
+// both are measured under the same load; each second's pair gives a ratio
+// of its own, whose median and spread are shown with the whole's.
+void measureSideBySide(const Draw& draw, int seconds)
+{
+    platform::TestServices doubles;
+    SleepingClock clock;
+    auto w = startRunningWindow(doubles, clock, &draw);
+
+    QWidget bare;
+    bare.resize(800, 600);
+    QWidget cell(&bare);
+    cell.setGeometry(67, 70, 125, 125);
+    cell.setAutoFillBackground(true);
+    bare.show();
+    QTimer repaint;
+    repaint.callOnTimeout(&cell, qOverload<>(&QWidget::update));
     settle();
 
     // With BENCH_DETAIL: the CPU spent in each timer's own tick, a tick run
@@ -348,12 +389,50 @@ void measureRun(const Draw* draw, int seconds)
             nested = outer + spent;
         };
     }
+
+    std::vector<tk::Timer*> running;
+    for (tk::Timer* t : w->timers())
+        if (t->isEnabled())
+            running.push_back(t);
     PaintCounter counter(w.get(), true);
-    const auto [cpu, ms] = runEventLoop(seconds);
+    double cpu[2] = {0, 0}, ms[2] = {0, 0};
+    std::vector<double> ratios;
+    QString shownEach, bareEach;
+    for (int second = 0; second < seconds; ++second) {
+        for (tk::Timer* t : running)
+            t->setEnabled(true);
+        const auto [shown, shownMs] = runEventLoop(1000);
+        running.clear();
+        for (tk::Timer* t : w->timers())
+            if (t->isEnabled()) {
+                running.push_back(t);
+                t->setEnabled(false);
+            }
+        repaint.start(100);
+        const auto [bareCpu, bareMs] = runEventLoop(1000);
+        repaint.stop();
+        cpu[0] += shown;
+        ms[0] += shownMs;
+        cpu[1] += bareCpu;
+        ms[1] += bareMs;
+        if (bareCpu > 0)
+            ratios.push_back((shown / shownMs) / (bareCpu / bareMs));
+        shownEach += QStringLiteral(" %1").arg(100.0 * shown / shownMs, 0, 'f', 2);
+        bareEach += QStringLiteral(" %1").arg(100.0 * bareCpu / bareMs, 0, 'f', 2);
+    }
+    std::sort(ratios.begin(), ratios.end());
     std::printf("  %-34s %8.0f ms cpu in %6.0f ms: %5.2f %%   %7.1f paints/s (%.1f complex) %10.0f px/s\n",
-                draw ? qPrintable(QStringLiteral("%1 presentation running").arg(draw->name)) : "at rest", cpu, ms,
-                100.0 * cpu / ms, counter.events * 1000.0 / ms, counter.complexEvents * 1000.0 / ms,
-                counter.area * 1000.0 / ms);
+                qPrintable(QStringLiteral("%1 presentation running").arg(draw.name)), cpu[0], ms[0],
+                100.0 * cpu[0] / ms[0], counter.events * 1000.0 / ms[0], counter.complexEvents * 1000.0 / ms[0],
+                counter.area * 1000.0 / ms[0]);
+    std::printf("  %-34s %8.0f ms cpu in %6.0f ms: %5.2f %%\n", "bare Qt window, one cell repainted", cpu[1], ms[1],
+                100.0 * cpu[1] / ms[1]);
+    std::printf("      presentation each second, %%:%s\n      bare window each second, %%:%s\n",
+                qPrintable(shownEach), qPrintable(bareEach));
+    if (cpu[1] > 0 && !ratios.empty())
+        std::printf("  %-34s %8.2f x   (each second's pair: median %.2f x, %.2f to %.2f x)\n",
+                    "presentation against bare window", (cpu[0] / ms[0]) / (cpu[1] / ms[1]), ratios[ratios.size() / 2],
+                    ratios.front(), ratios.back());
     if (!detail)
         return;
     double ticksTotal = 0;
@@ -361,28 +440,7 @@ void measureRun(const Draw* draw, int seconds)
         ticksTotal += spent;
         std::printf("      %-20s %5d ticks %8.1f ms cpu\n", qPrintable(name), tickCount[name], spent);
     }
-    std::printf("      %-20s %11s %8.1f ms cpu\n", "outside the ticks", "", cpu - ticksTotal);
-}
-
-// The same share for a bare Qt window of the game window's size whose one
-// child, a reel cell's size, is repainted at every tick of a 100 ms timer:
-// what this machine charges for any widget repainted at the presentation's
-// pace, against which the presentation's figure is read.
-void measureBare(int seconds)
-{
-    QWidget window;
-    window.resize(800, 600);
-    QWidget cell(&window);
-    cell.setGeometry(67, 70, 125, 125);
-    cell.setAutoFillBackground(true);
-    window.show();
-    QTimer repaint;
-    repaint.callOnTimeout(&cell, qOverload<>(&QWidget::update));
-    repaint.start(100);
-    settle();
-    const auto [cpu, ms] = runEventLoop(seconds);
-    std::printf("  %-34s %8.0f ms cpu in %6.0f ms: %5.2f %%\n", "bare Qt window, one cell repainted", cpu, ms,
-                100.0 * cpu / ms);
+    std::printf("      %-20s %11s %8.1f ms cpu\n", "outside the ticks", "", cpu[0] - ticksTotal);
 }
 
 } // namespace
@@ -430,9 +488,8 @@ int main(int argc, char** argv)
 
     if (seconds > 0 && !shots) {
         std::printf("\nreal event loop and pauses, %d s each\n", seconds);
-        measureRun(&kDraws[0], seconds);
-        measureBare(seconds);
-        measureRun(nullptr, seconds);
+        measureSideBySide(kDraws[0], seconds);
+        measureRest(seconds);
     }
     return 0;
 }

@@ -180,7 +180,8 @@ public:
     std::function<void(int button, int shift, int x, int y)> onMouseMove;
     // See PictureSlot::letGo.
     bool letGoOfPicture() { return picture_.letGo(); }
-    // Forgets the lines kept drawn; each is drawn anew when next shown.
+    // Forgets the lines kept drawn (and the picture they were drawn on);
+    // each is drawn anew when next shown.
     void letGoOfLinePictures();
     qsizetype linePictureBytes() const { return linePictureBytes_; }
 
@@ -196,18 +197,24 @@ private:
     Border border_ = NoBorder;
     double scaleX_ = 1.0, scaleY_ = 1.0;
     std::vector<Line*> lines_;
-    // Lines as drawn, most recently shown first (see drawLine).
+    // Lines as drawn, most recently shown first (see drawLine): the pieces
+    // of each that hold its stroke.
+    struct LinePiece {
+        QPoint at;
+        QImage image;
+    };
     struct LinePicture {
         QLineF line;
         QRgb colour;
         int width;
-        QPoint at;
-        QImage image;
+        std::vector<LinePiece> pieces;
     };
     void paintArea(QPainter& p, const QRect& area, const QPixmap* picture);
-    void drawLine(QPainter& p, const Line& l);
+    // Draws what of the line falls in `area`.
+    void drawLine(QPainter& p, const Line& l, const QRect& area);
     std::list<LinePicture> linePictures_;
     qsizetype linePictureBytes_ = 0;
+    QImage lineScratch_;   // where a line is drawn before its pieces are kept
 };
 
 // A picture box: a surface that holds child controls and clips them. It is a

@@ -36,16 +36,17 @@ void Surface::updateBeneathChildren(const QRegion& area)
     if (!dirty.isEmpty())
         update(dirty);
 }
-void Surface::drawLine(QPainter& p, const Line& l)
+void Surface::drawLine(QPainter& p, const Line& l, const QRect& area)
 {
     // A wide smoothed line costs far more to rasterize than to copy, and the
     // lines of a win are shown again and again while it flashes: each line is
-    // drawn once into a transparent picture of its bounds and copied from
-    // there. The copy sets the very pixels the direct drawing would: the
-    // rasterizer gives the same coverage (the picture's origin is a whole
+    // drawn once and the pieces of it that hold its stroke (its area's
+    // rectangles, see Line::area) are kept as pictures and copied from there.
+    // The copy sets the very pixels the direct drawing would: the line is
+    // drawn on a transparent picture of its bounds (whose origin is a whole
     // pixel at or before every point of the stroke, so the moved coordinates
-    // stay exact), and laying the covered colour over the background blends
-    // it as drawing it does.
+    // stay exact), the pieces hold every pixel the stroke touches, and laying
+    // the covered colour over the background blends it as drawing it does.
     if (devicePixelRatioF() != 1.0) {
         l.paint(p);
         return;
@@ -62,29 +63,46 @@ void Surface::drawLine(QPainter& p, const Line& l)
         const QRect r = l.bounds() & rect();
         if (r.isEmpty())
             return;
-        QImage image(r.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(0);
+        // The line is drawn on a scratch picture that grows to the largest
+        // line drawn, so that drawing the lines of a win writes to the same
+        // memory instead of to the fresh pages of a picture of each line's
+        // bounds. Seen as a picture of the line's bounds, drawing on it is
+        // clipped as drawing on a picture of that size would be.
+        if (lineScratch_.width() < r.width() || lineScratch_.height() < r.height())
+            lineScratch_ = QImage(r.size().expandedTo(lineScratch_.size()), QImage::Format_ARGB32_Premultiplied);
+        QImage bounded(lineScratch_.bits(), r.width(), r.height(), lineScratch_.bytesPerLine(), lineScratch_.format());
+        bounded.fill(0);
         {
-            QPainter q(&image);
+            QPainter q(&bounded);
             q.translate(-r.topLeft());
             l.paint(q);
         }
-        linePictureBytes_ += image.sizeInBytes();
-        linePictures_.push_front({line, colour, width, r.topLeft(), std::move(image)});
+        LinePicture picture{line, colour, width, {}};
+        for (const QRect& piece : l.area() & r) {
+            picture.pieces.push_back({piece.topLeft(), bounded.copy(piece.translated(-r.topLeft()))});
+            linePictureBytes_ += picture.pieces.back().image.sizeInBytes();
+        }
+        linePictures_.push_front(std::move(picture));
         // The pictures kept are bounded: the least recently shown go first.
         constexpr qsizetype kLinePictureBudget = 4 * 1024 * 1024;
         while (linePictureBytes_ > kLinePictureBudget && linePictures_.size() > 1) {
-            linePictureBytes_ -= linePictures_.back().image.sizeInBytes();
+            for (const LinePiece& piece : linePictures_.back().pieces)
+                linePictureBytes_ -= piece.image.sizeInBytes();
             linePictures_.pop_back();
         }
     }
-    p.drawImage(linePictures_.front().at, linePictures_.front().image);
+    for (const LinePiece& piece : linePictures_.front().pieces) {
+        const QRect part = area & QRect(piece.at, piece.image.size());
+        if (!part.isEmpty())
+            p.drawImage(part.topLeft(), piece.image, part.translated(-piece.at));
+    }
 }
 
 void Surface::letGoOfLinePictures()
 {
     linePictures_.clear();
     linePictureBytes_ = 0;
+    lineScratch_ = QImage();
 }
 // ---- Line ----
 
@@ -155,11 +173,14 @@ QRegion Line::area() const
 QRegion Line::strokeArea() const
 {
     // Rows of pixels, a band at a time, each band as wide as the stroke
-    // (widened by two pixels for the smoothed edge) reaches within it: a
-    // staircase that follows a slanted segment with few rectangles, which
-    // never overlap, so they make the region directly.
+    // reaches within it: a staircase that follows a slanted segment with few
+    // rectangles, which never overlap, so they make the region directly. A
+    // pen two pixels wide or more strokes a round-capped band of its width
+    // about the segment, and smoothing touches only the pixels that band
+    // overlaps (half a pixel is kept to spare); the thinnest pens are drawn
+    // with a spread of more than a pixel about their path, and are given two.
     const QLineF l = pixelLine();
-    const double margin = width_ / 2.0 + 2.0;
+    const double margin = width_ / 2.0 + (width_ > 1 ? 0.5 : 2.0);
     const int top = static_cast<int>(std::floor(std::min(l.y1(), l.y2()) - margin));
     const int bottom = static_cast<int>(std::ceil(std::max(l.y1(), l.y2()) + margin));
     const int band = std::max(1, static_cast<int>(std::ceil(2 * margin)));

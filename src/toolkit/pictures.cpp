@@ -199,7 +199,7 @@ void Surface::paintArea(QPainter& p, const QRect& area, const QPixmap* picture)
     // pixels.
     for (const Line* l : lines_)
         if (l->isVisible() && area.intersects(l->bounds()))
-            drawLine(p, *l);
+            drawLine(p, *l, area);
     if (border_ == Inset3D) {
         p.setPen(QColor(128, 128, 128));
         p.drawLine(0, 0, width() - 1, 0);

@@ -62,8 +62,12 @@ private slots:
     void messageBoxBreaksLinesAtCarriageReturns();
     void lineChangeRepaintsOnlyWhatItCovers_data();
     void lineChangeRepaintsOnlyWhatItCovers();
+    void blinkingLineRepaintsNothingBesideItsStroke_data();
+    void blinkingLineRepaintsNothingBesideItsStroke();
     void drawnLinesMatchTheirDirectDrawing_data();
     void drawnLinesMatchTheirDirectDrawing();
+    void lineAreaHoldsEveryPixelItsDrawingSets_data();
+    void lineAreaHoldsEveryPixelItsDrawingSets();
     void opaqueSurfaceRepaintsWithoutWhatLiesBeneath_data();
     void opaqueSurfaceRepaintsWithoutWhatLiesBeneath();
     void samePictureAgainRepaintsNothing();
@@ -809,6 +813,12 @@ void TestToolkit::surfaceDrawsItsLinesAgainOnceLetGo()
     const QImage first = surface->grab().toImage();
     QVERIFY(surface->linePictureBytes() > 0);
 
+    // Only the pieces that hold the stroke are kept, a small part of the
+    // slanted line's bounds.
+    const QRect bounds = line->bounds() & surface->rect();
+    const qsizetype boundsBytes = qsizetype(bounds.width()) * bounds.height() * 4;
+    QVERIFY(surface->linePictureBytes() < boundsBytes / 4);
+
     surface->letGoOfLinePictures();
     QCOMPARE(surface->linePictureBytes(), qsizetype(0));
     QCOMPARE(surface->grab().toImage(), first);
@@ -1028,6 +1038,64 @@ void TestToolkit::lineChangeRepaintsOnlyWhatItCovers()
     QVERIFY(screenShowsWhatIsDrawn(form));
 }
 
+// A segment that blinks repaints its stroke's own pixels: a control just
+// beside the stroke, clear of every pixel it touches, is not painted again,
+// nor is any row of the surface beyond the stroke's reach; the screen still
+// shows exactly what a fresh drawing of the window shows.
+void TestToolkit::blinkingLineRepaintsNothingBesideItsStroke_data()
+{
+    QTest::addColumn<bool>("level");   // a level segment, or an upright one
+    QTest::addColumn<int>("width");
+    QTest::newRow("level") << true << 10;
+    QTest::newRow("upright") << false << 10;
+    QTest::newRow("level, narrow") << true << 4;
+}
+
+void TestToolkit::blinkingLineRepaintsNothingBesideItsStroke()
+{
+    QFETCH(bool, level);
+    QFETCH(int, width);
+    tk::Form form(6000, 4500);
+    tk::Surface* surface = form.client();
+    surface->setPicture(gradientPicture(QSize(400, 300)));
+    // The segment runs along pixel 100 (in twips at this surface's scale);
+    // its pen reaches half its width either side. The translucent image
+    // beside it starts one pixel past that reach.
+    auto* line = new tk::Line(surface);
+    line->setBorderWidth(width);
+    line->setBorderColor(QColor(255, 0, 255));
+    const int along = 100 * tk::kTwipsPerPixel;
+    const int beside = (100 + width / 2 + 1) * tk::kTwipsPerPixel;
+    auto* neighbour = new tk::Image(surface);
+    if (level) {
+        line->setPoints(600, along, 5400, along);
+        neighbour->setGeometryTwips(1500, beside, 900, 600);
+    } else {
+        line->setPoints(along, 600, along, 4200);
+        neighbour->setGeometryTwips(beside, 1500, 600, 900);
+    }
+    QVERIFY(showAndSettle(form));
+
+    for (bool shown : {false, true}) {
+        PaintRecorder recorder(&form);
+        line->setVisible(shown);
+        tk::flushPaints();
+        const QRegion onSurface = recorder.painted.value(surface);
+        QVERIFY(!onSurface.isEmpty());
+        QVERIFY(!recorder.painted.contains(neighbour));
+        // Nothing past the stroke's reach and the pixel its smoothing may
+        // touch across.
+        const QRect reach = onSurface.boundingRect();
+        if (level)
+            QVERIFY2(reach.top() >= 100 - width / 2 - 1 && reach.bottom() <= 100 + width / 2,
+                     qPrintable(QStringLiteral("rows %1 to %2").arg(reach.top()).arg(reach.bottom())));
+        else
+            QVERIFY2(reach.left() >= 100 - width / 2 - 1 && reach.right() <= 100 + width / 2,
+                     qPrintable(QStringLiteral("columns %1 to %2").arg(reach.left()).arg(reach.right())));
+        QVERIFY(screenShowsWhatIsDrawn(form));
+    }
+}
+
 // Lines are kept as pictures once drawn; what the surface shows is exactly
 // what drawing each line over the background gives.
 void TestToolkit::drawnLinesMatchTheirDirectDrawing_data()
@@ -1040,6 +1108,8 @@ void TestToolkit::drawnLinesMatchTheirDirectDrawing_data()
     QTest::newRow("joined segments") << QList<double>{450, 900, 2400, 2700, 2400, 2700, 4350, 900, 4350, 900, 5900, 2600}
                                      << 10;
     QTest::newRow("thin") << QList<double>{200, 4300, 5900, 333} << 1;
+    QTest::newRow("narrow") << QList<double>{171, 3020, 5833, 1207} << 2;
+    QTest::newRow("narrow, steep") << QList<double>{2999.5, 95, 3333, 4410} << 3;
     QTest::newRow("past the edges") << QList<double>{-300, -200, 6500, 4700} << 12;
 }
 
@@ -1075,6 +1145,39 @@ void TestToolkit::drawnLinesMatchTheirDirectDrawing()
                 line->paint(p);
         }
         QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), direct.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+// What a line repaints holds every pixel its drawing sets: a pixel left out
+// would keep showing the line after it is hidden, or never show it.
+void TestToolkit::lineAreaHoldsEveryPixelItsDrawingSets_data() { drawnLinesMatchTheirDirectDrawing_data(); }
+
+void TestToolkit::lineAreaHoldsEveryPixelItsDrawingSets()
+{
+    QFETCH(QList<double>, points);
+    QFETCH(int, width);
+    tk::Form form(6150, 4515);
+    tk::Surface* surface = form.client();
+    surface->setScale(tk::kWindowScaleX, tk::kWindowScaleY);
+    for (int i = 0; i + 3 < points.size(); i += 4) {
+        auto* line = new tk::Line(surface);
+        line->setBorderWidth(width);
+        line->setPoints(points[i], points[i + 1], points[i + 2], points[i + 3]);
+        // Drawn on a picture that holds the surface and all the line reaches.
+        const QRegion area = line->area();
+        const QRect canvas = surface->rect() | line->bounds();
+        QImage drawn(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(0);
+        {
+            QPainter p(&drawn);
+            p.translate(-canvas.topLeft());
+            line->paint(p);
+        }
+        auto inked = [&](int x, int y) { return qAlpha(drawn.pixel(x - canvas.left(), y - canvas.top())) != 0; };
+        for (int y = canvas.top(); y <= canvas.bottom(); ++y)
+            for (int x = canvas.left(); x <= canvas.right(); ++x)
+                if (inked(x, y))
+                    QVERIFY2(area.contains(QPoint(x, y)), qPrintable(QStringLiteral("pixel %1,%2 left out").arg(x).arg(y)));
     }
 }
 

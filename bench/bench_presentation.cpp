@@ -368,6 +368,11 @@ void measureSideBySide(const Draw& draw, int seconds)
     QTimer repaint;
     repaint.callOnTimeout(&cell, qOverload<>(&QWidget::update));
     settle();
+    // The game window lies over the bare one, as it lies under the player's
+    // pointer while a win is shown: a control shown under the pointer costs
+    // more than one shown elsewhere.
+    w->raise();
+    settle();
 
     // With BENCH_DETAIL: the CPU spent in each timer's own tick, a tick run
     // inside another's yield counted for itself only. (Reading the process

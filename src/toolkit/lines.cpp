@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tk {
 
@@ -67,18 +68,24 @@ void Surface::drawLine(QPainter& p, const Line& l, const QRect& area)
         // line drawn, so that drawing the lines of a win writes to the same
         // memory instead of to the fresh pages of a picture of each line's
         // bounds. Seen as a picture of the line's bounds, drawing on it is
-        // clipped as drawing on a picture of that size would be.
+        // clipped as drawing on a picture of that size would be. Only the
+        // pieces kept are cleared first: the drawing sets no pixel outside
+        // them, and nothing else of the scratch is read. (Clearing the whole
+        // bounds of a slanted line wrote tens of times as much.)
         if (lineScratch_.width() < r.width() || lineScratch_.height() < r.height())
             lineScratch_ = QImage(r.size().expandedTo(lineScratch_.size()), QImage::Format_ARGB32_Premultiplied);
         QImage bounded(lineScratch_.bits(), r.width(), r.height(), lineScratch_.bytesPerLine(), lineScratch_.format());
-        bounded.fill(0);
+        const QRegion kept = l.area() & r;
+        for (const QRect& piece : kept.translated(-r.topLeft()))
+            for (int y = piece.top(); y <= piece.bottom(); ++y)
+                std::memset(bounded.scanLine(y) + piece.left() * 4, 0, size_t(piece.width()) * 4);
         {
             QPainter q(&bounded);
             q.translate(-r.topLeft());
             l.paint(q);
         }
         LinePicture picture{line, colour, width, {}};
-        for (const QRect& piece : l.area() & r) {
+        for (const QRect& piece : kept) {
             picture.pieces.push_back({piece.topLeft(), bounded.copy(piece.translated(-r.topLeft()))});
             linePictureBytes_ += picture.pieces.back().image.sizeInBytes();
         }

@@ -214,7 +214,10 @@ private:
     void drawLine(QPainter& p, const Line& l, const QRect& area);
     std::list<LinePicture> linePictures_;
     qsizetype linePictureBytes_ = 0;
-    QImage lineScratch_;   // where a line is drawn before its pieces are kept
+    // Where a few pieces of a line at a time are drawn before they are kept:
+    // at most kLineScratchPixels, unless one piece is larger.
+    static constexpr qint64 kLineScratchPixels = 16 * 1024;
+    std::vector<quint32> lineScratch_;
 };
 
 // A picture box: a surface that holds child controls and clips them. It is a

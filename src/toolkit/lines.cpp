@@ -64,30 +64,50 @@ void Surface::drawLine(QPainter& p, const Line& l, const QRect& area)
         const QRect r = l.bounds() & rect();
         if (r.isEmpty())
             return;
-        // The line is drawn on a scratch picture that grows to the largest
-        // line drawn, so that drawing the lines of a win writes to the same
-        // memory instead of to the fresh pages of a picture of each line's
-        // bounds. Seen as a picture of the line's bounds, drawing on it is
-        // clipped as drawing on a picture of that size would be. Only the
-        // pieces kept are cleared first: the drawing sets no pixel outside
-        // them, and nothing else of the scratch is read. (Clearing the whole
-        // bounds of a slanted line wrote tens of times as much.)
-        if (lineScratch_.width() < r.width() || lineScratch_.height() < r.height())
-            lineScratch_ = QImage(r.size().expandedTo(lineScratch_.size()), QImage::Format_ARGB32_Premultiplied);
-        QImage bounded(lineScratch_.bits(), r.width(), r.height(), lineScratch_.bytesPerLine(), lineScratch_.format());
+        // The pieces are drawn a few at a time on a small scratch picture of
+        // their bounds, cleared only where they lie first (the drawing sets no
+        // pixel outside them, and nothing else of the scratch is read). A
+        // scratch of the line's whole bounds would be mostly fresh memory: a
+        // slanted line's pieces touch a page of it every row or so, and the
+        // first touch of each page cost more than the drawing. Moved by whole
+        // pixels and clipped to the scratch, the drawing sets each pixel as it
+        // sets it on the surface. The thinnest pens are the exception: their
+        // stroker steps from where the line enters the picture, so they are
+        // drawn on a scratch of the line's whole bounds.
+        const bool thin = width <= 1;
         const QRegion kept = l.area() & r;
-        for (const QRect& piece : kept.translated(-r.topLeft()))
-            for (int y = piece.top(); y <= piece.bottom(); ++y)
-                std::memset(bounded.scanLine(y) + piece.left() * 4, 0, size_t(piece.width()) * 4);
-        {
-            QPainter q(&bounded);
-            q.translate(-r.topLeft());
-            l.paint(q);
-        }
         LinePicture picture{line, colour, width, {}};
-        for (const QRect& piece : kept) {
-            picture.pieces.push_back({piece.topLeft(), bounded.copy(piece.translated(-r.topLeft()))});
-            linePictureBytes_ += picture.pieces.back().image.sizeInBytes();
+        const QRect* const pieces = kept.begin();
+        const int count = int(kept.end() - pieces);
+        for (int first = 0; first < count;) {
+            QRect group = thin ? r : pieces[first];
+            int last = thin ? count : first + 1;
+            for (; last < count; ++last) {
+                const QRect grown = group | pieces[last];
+                if (qint64(grown.width()) * grown.height() > kLineScratchPixels)
+                    break;
+                group = grown;
+            }
+            const size_t pixels = size_t(group.width()) * size_t(group.height());
+            if (lineScratch_.size() < pixels)
+                lineScratch_.resize(pixels);
+            QImage scratch(reinterpret_cast<uchar*>(lineScratch_.data()), group.width(), group.height(),
+                           group.width() * 4, QImage::Format_ARGB32_Premultiplied);
+            for (int i = first; i < last; ++i) {
+                const QRect piece = pieces[i].translated(-group.topLeft());
+                for (int y = piece.top(); y <= piece.bottom(); ++y)
+                    std::memset(scratch.scanLine(y) + piece.left() * 4, 0, size_t(piece.width()) * 4);
+            }
+            {
+                QPainter q(&scratch);
+                q.translate(-group.topLeft());
+                l.paint(q);
+            }
+            for (int i = first; i < last; ++i) {
+                picture.pieces.push_back({pieces[i].topLeft(), scratch.copy(pieces[i].translated(-group.topLeft()))});
+                linePictureBytes_ += picture.pieces.back().image.sizeInBytes();
+            }
+            first = last;
         }
         linePictures_.push_front(std::move(picture));
         // The pictures kept are bounded: the least recently shown go first.
@@ -109,7 +129,7 @@ void Surface::letGoOfLinePictures()
 {
     linePictures_.clear();
     linePictureBytes_ = 0;
-    lineScratch_ = QImage();
+    lineScratch_ = {};
 }
 // ---- Line ----
 

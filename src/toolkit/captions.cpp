@@ -13,6 +13,7 @@
 #include <limits>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace tk {
 
@@ -100,14 +101,36 @@ bool fitAcross(QFont& f, QString& shown, const QString& text, qreal width, TooWi
 }
 
 // The ink of `text` drawn in `f` from the origin on its baseline: the
-// bounds of its glyphs' outlines.
+// bounds of its glyphs' outlines. Fitting a caption asks for the same ink a
+// few times over, and the outlines cost more than the rest of the fitting:
+// the latest few are kept.
 QRectF glyphBounds(const QFont& f, const QString& text)
 {
     if (text.trimmed().isEmpty())
         return QRectF();
+    struct Ink {
+        QFont font;
+        QString text;
+        QRectF bounds;
+    };
+    static std::deque<Ink> latest;
+    constexpr size_t kKept = 16;
+    for (auto it = latest.begin(); it != latest.end(); ++it)
+        if (it->text == text && it->font == f) {
+            const QRectF bounds = it->bounds;
+            if (it != latest.begin()) {
+                Ink hit = std::move(*it);
+                latest.erase(it);
+                latest.push_front(std::move(hit));
+            }
+            return bounds;
+        }
     QPainterPath path;
     path.addText(0, 0, f, text);
-    return path.boundingRect();
+    latest.push_front({f, text, path.boundingRect()});
+    if (latest.size() > kKept)
+        latest.pop_back();
+    return latest.front().bounds;
 }
 
 // Whether ink of these bounds (from the baseline) can stand inside the room's

@@ -417,12 +417,13 @@ QPixmap ImageList::picture(int index) const
     if (!decoded_[index - 1]) {
         // Decoded through QImage: QPixmap's own file loading would also keep
         // the picture in the pixmap cache after the list has let it go.
-        // An unpacked frame is copied: the frames of an animation are painted
-        // at every tick while a win is shown, and painting them straight
-        // from the compiled-in pixels (the program's mapped file) measured
-        // several times slower than from a copy. The copy is a memcpy.
+        // An unpacked frame is painted where it lies. The frames of a win's
+        // animations are painted at every tick, and a tick paints them from
+        // the compiled-in pixels as fast as from a copy; a copy made when a
+        // win first shows them cost more than all its first ticks' painting,
+        // as it writes fresh memory as well as reading the frame.
         pictures_[index - 1] = QPixmap::fromImage(
-            loadPicture(QStringLiteral(":/list/%1/%2").arg(name_).arg(index), Unpacked::copied));
+            loadPicture(QStringLiteral(":/list/%1/%2").arg(name_).arg(index), Unpacked::inPlace));
         decoded_[index - 1] = true;
     }
     return pictures_[index - 1];

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <optional>
 
 namespace tk {
 
@@ -77,6 +78,63 @@ QString cutWithEllipsis(const QFontMetricsF& fm, const QString& text, qreal room
     return start + kEllipsis;
 }
 
+// What fitting a caption measures of a text in a font: its advance and its
+// ink. A caption asks for the same measures a few times over while it is
+// fitted and placed, and laying the text out (and, for the ink, tracing its
+// outlines) costs more than the rest of the fitting: the measures of the
+// latest few texts are kept.
+struct TextMeasures {
+    QFont font;
+    QString text;
+    std::optional<qreal> advance;
+    std::optional<QRectF> ink;
+};
+
+TextMeasures& measuresOf(const QFont& f, const QString& text)
+{
+    // Never destroyed: the fonts it holds must not outlive the application's
+    // font engines at exit.
+    static auto& latest = *new std::deque<TextMeasures>;
+    constexpr size_t kKept = 16;
+    for (auto it = latest.begin(); it != latest.end(); ++it)
+        if (it->text == text && it->font == f) {
+            if (it != latest.begin()) {
+                TextMeasures hit = std::move(*it);
+                latest.erase(it);
+                latest.push_front(std::move(hit));
+            }
+            return latest.front();
+        }
+    latest.push_front({f, text, {}, {}});
+    if (latest.size() > kKept)
+        latest.pop_back();
+    return latest.front();
+}
+
+// The advance of `text` in `f`.
+qreal advanceOf(const QFont& f, const QString& text)
+{
+    TextMeasures& m = measuresOf(f, text);
+    if (!m.advance)
+        m.advance = QFontMetricsF(f).horizontalAdvance(text);
+    return *m.advance;
+}
+
+// The ink of `text` drawn in `f` from the origin on its baseline: the
+// bounds of its glyphs' outlines.
+QRectF glyphBounds(const QFont& f, const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return QRectF();
+    TextMeasures& m = measuresOf(f, text);
+    if (!m.ink) {
+        QPainterPath path;
+        path.addText(0, 0, f, text);
+        m.ink = path.boundingRect();
+    }
+    return *m.ink;
+}
+
 // The font and letters of `text` across `width` pixels: the font itself, or
 // condensed just enough down to the readable limit, and past that, at the
 // limit, as many letters as fit with an ellipsis, or (TooWide::Smaller) every
@@ -84,13 +142,13 @@ QString cutWithEllipsis(const QFontMetricsF& fm, const QString& text, qreal room
 bool fitAcross(QFont& f, QString& shown, const QString& text, qreal width, TooWide tooWide)
 {
     shown = text;
-    const qreal natural = QFontMetricsF(f).horizontalAdvance(text);
+    const qreal natural = advanceOf(f, text);
     if (natural <= width)
         return true;
     for (int stretch = std::min(99, static_cast<int>(std::floor(100.0 * width / natural))); stretch >= kReadableStretch;
          --stretch) {
         f.setStretch(std::max(stretch, 1));
-        if (QFontMetricsF(f).horizontalAdvance(text) <= width)
+        if (advanceOf(f, text) <= width)
             return true;
     }
     f.setStretch(kReadableStretch);
@@ -98,39 +156,6 @@ bool fitAcross(QFont& f, QString& shown, const QString& text, qreal width, TooWi
         return false;
     shown = cutWithEllipsis(QFontMetricsF(f), text, width);
     return true;
-}
-
-// The ink of `text` drawn in `f` from the origin on its baseline: the
-// bounds of its glyphs' outlines. Fitting a caption asks for the same ink a
-// few times over, and the outlines cost more than the rest of the fitting:
-// the latest few are kept.
-QRectF glyphBounds(const QFont& f, const QString& text)
-{
-    if (text.trimmed().isEmpty())
-        return QRectF();
-    struct Ink {
-        QFont font;
-        QString text;
-        QRectF bounds;
-    };
-    static std::deque<Ink> latest;
-    constexpr size_t kKept = 16;
-    for (auto it = latest.begin(); it != latest.end(); ++it)
-        if (it->text == text && it->font == f) {
-            const QRectF bounds = it->bounds;
-            if (it != latest.begin()) {
-                Ink hit = std::move(*it);
-                latest.erase(it);
-                latest.push_front(std::move(hit));
-            }
-            return bounds;
-        }
-    QPainterPath path;
-    path.addText(0, 0, f, text);
-    latest.push_front({f, text, path.boundingRect()});
-    if (latest.size() > kKept)
-        latest.pop_back();
-    return latest.front().bounds;
 }
 
 // Whether ink of these bounds (from the baseline) can stand inside the room's
@@ -146,7 +171,7 @@ void place(FittedCaption& c, const QRectF& room, Qt::Alignment align)
 {
     const QFontMetricsF fm(c.font);
     const QFontMetricsF line(c.line);
-    const qreal w = fm.horizontalAdvance(c.shown);
+    const qreal w = advanceOf(c.font, c.shown);
     qreal x = room.left();
     if (align & Qt::AlignHCenter)
         x = room.center().x() - w / 2;

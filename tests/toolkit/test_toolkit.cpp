@@ -12,6 +12,7 @@
 #include <QLinearGradient>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QResource>
@@ -68,6 +69,7 @@ private slots:
     void drawnLinesMatchTheirDirectDrawing();
     void lineAreaHoldsEveryPixelItsDrawingSets_data();
     void lineAreaHoldsEveryPixelItsDrawingSets();
+    void captionsAreMeasuredInTheirOwnFont();
     void opaqueSurfaceRepaintsWithoutWhatLiesBeneath_data();
     void opaqueSurfaceRepaintsWithoutWhatLiesBeneath();
     void samePictureAgainRepaintsNothing();
@@ -1179,6 +1181,31 @@ void TestToolkit::lineAreaHoldsEveryPixelItsDrawingSets()
                 if (inked(x, y))
                     QVERIFY2(area.contains(QPoint(x, y)), qPrintable(QStringLiteral("pixel %1,%2 left out").arg(x).arg(y)));
     }
+}
+
+// The measures of the latest captions are kept: the same text in another
+// size, weight or stretch is measured in its own font, also when it comes
+// back after the others.
+void TestToolkit::captionsAreMeasuredInTheirOwnFont()
+{
+    const QString text = QStringLiteral("$12,345.60");
+    const QFont plain = tk::designFont("Arial", 12, false, false);
+    const QFont large = tk::designFont("Arial", 20, false, false);
+    const QFont bold = tk::designFont("Arial", 12, true, false);
+    const QRectF wide(0, 0, 400, 40);
+    const QRectF narrow(0, 0, 60, 40);   // condensed to fit
+    const std::pair<QFont, QRectF> fits[] = {{plain, wide}, {large, wide}, {bold, wide}, {plain, narrow},
+                                             {plain, wide}};
+    QSet<qreal> widths;
+    for (const auto& [font, room] : fits) {
+        const tk::FittedCaption c = tk::fitCaption(font, text, room, Qt::AlignLeft | Qt::AlignVCenter);
+        QPainterPath path;
+        path.addText(0, 0, c.font, c.shown);
+        QCOMPARE(c.ink.size(), path.boundingRect().size());
+        QCOMPARE(c.drawn.width(), QFontMetricsF(c.font).horizontalAdvance(c.shown));
+        widths.insert(c.ink.width());
+    }
+    QCOMPARE(widths.size(), 4);   // the plain font's two wide fits are alike
 }
 
 // A surface of an opaque colour fills all its pixels: repainting it paints

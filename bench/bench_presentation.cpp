@@ -332,6 +332,27 @@ std::unique_ptr<cabinet::dezeriv> startRunningWindow(platform::TestServices& dou
     return w;
 }
 
+// Lets the window system's answers to showing and stacking the windows come
+// in and be painted (the bare window's first picture, what of the game window
+// comes into view when it is raised), so that none of it lands in a measured
+// second: until neither window has painted for 300 ms, at most 3 s.
+void settleWindows(QWidget& game, QWidget& bare)
+{
+    PaintCounter gamePaints(&game, true), barePaints(&bare, true);
+    QElapsedTimer total, quiet;
+    total.start();
+    quiet.start();
+    qint64 seen = 0;
+    while (quiet.elapsed() < 300 && total.elapsed() < 3000) {
+        runEventLoop(50);
+        tk::flushPaints();
+        if (gamePaints.events + barePaints.events != seen) {
+            seen = gamePaints.events + barePaints.events;
+            quiet.restart();
+        }
+    }
+}
+
 // The process's CPU share over some seconds of the real event loop with real
 // pauses while the window rests.
 void measureRest(int seconds)
@@ -358,6 +379,13 @@ void measureSideBySide(const Draw& draw, int seconds)
     platform::TestServices doubles;
     SleepingClock clock;
     auto w = startRunningWindow(doubles, clock, &draw);
+    // The presentation waits while the two windows are set up.
+    std::vector<tk::Timer*> running;
+    for (tk::Timer* t : w->timers())
+        if (t->isEnabled()) {
+            running.push_back(t);
+            t->setEnabled(false);
+        }
 
     QWidget bare;
     bare.resize(800, 600);
@@ -372,7 +400,7 @@ void measureSideBySide(const Draw& draw, int seconds)
     // pointer while a win is shown: a control shown under the pointer costs
     // more than one shown elsewhere.
     w->raise();
-    settle();
+    settleWindows(*w, bare);
 
     // With BENCH_DETAIL: the CPU spent in each timer's own tick, a tick run
     // inside another's yield counted for itself only. (Reading the process
@@ -395,10 +423,6 @@ void measureSideBySide(const Draw& draw, int seconds)
         };
     }
 
-    std::vector<tk::Timer*> running;
-    for (tk::Timer* t : w->timers())
-        if (t->isEnabled())
-            running.push_back(t);
     PaintCounter counter(w.get(), true);
     double cpu[2] = {0, 0}, ms[2] = {0, 0};
     std::vector<double> ratios;

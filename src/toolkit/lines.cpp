@@ -44,10 +44,10 @@ void Surface::drawLine(QPainter& p, const Line& l, const QRect& area)
     // drawn once and the pieces of it that hold its stroke (its area's
     // rectangles, see Line::area) are kept as pictures and copied from there.
     // The copy sets the very pixels the direct drawing would: the line is
-    // drawn on a transparent picture of its bounds (whose origin is a whole
-    // pixel at or before every point of the stroke, so the moved coordinates
-    // stay exact), the pieces hold every pixel the stroke touches, and laying
-    // the covered colour over the background blends it as drawing it does.
+    // drawn on transparent pictures whose origins are whole pixels (so the
+    // moved coordinates stay exact), the pieces hold every pixel the stroke
+    // touches, and laying the covered colour over the background blends it
+    // as drawing it does.
     if (devicePixelRatioF() != 1.0) {
         l.paint(p);
         return;

@@ -87,7 +87,8 @@ public:
         if (e->type() != QEvent::Paint || !o->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(o);
-        if (w->window() != window_)
+        // A control blinked off draws nothing.
+        if (w->window() != window_ || tk::blinkedOff(w))
             return false;
         const QRegion r = static_cast<QPaintEvent*>(e)->region();
         ++events;

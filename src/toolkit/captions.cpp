@@ -310,7 +310,7 @@ QList<QRect> coveringWindows(const QWidget* self)
             continue;
         }
         const auto* w = qobject_cast<const QWidget*>(o);
-        if (!w || w->isWindow() || w->isHidden() || drawnOnContainer(w) || (!underAll && !above))
+        if (!w || w->isWindow() || w->isHidden() || blinkedOff(w) || drawnOnContainer(w) || (!underAll && !above))
             continue;
         if (w->geometry().intersects(self->geometry()))
             out.append(w->geometry());

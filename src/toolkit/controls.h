@@ -146,6 +146,35 @@ private:
 // let go of one.
 int letGoOfHiddenPictures(QWidget* window);
 
+// How a picture box or an image blinks: shown and hidden tick after tick
+// while a win flashes. Blinked off, the control stays a shown window of the
+// window system, but draws nothing and lets the mouse through, and what lies
+// beneath it is repainted; blinked on again, only the control is repainted.
+// Showing a window costs far more than repainting it: each show looks for
+// what the pointer is over, which asks the X server where the pointer is. A
+// control that has child windows is hidden outright instead, as they would
+// go on drawing. Showing or hiding the control ends its blink.
+class Blink {
+public:
+    bool off() const { return off_; }
+    void set(QWidget& w, bool on);
+    // Puts back what blinking off changed; returns whether it was off.
+    bool end(QWidget& w);
+    // Whether the control paints every pixel of its rectangle once it is on
+    // again (its colour changed while it was off).
+    void setOpaqueWhenOn(bool opaque) { opaque_ = opaque; }
+
+private:
+    bool off_ = false;
+    // What blinking off changed: whether the control was opaque and let the
+    // mouse through.
+    bool opaque_ = false;
+    bool mouseThrough_ = false;
+};
+
+// Whether `w` is a picture box or an image that is blinked off.
+bool blinkedOff(const QWidget* w);
+
 // A surface that draws a background colour, an optional picture at its
 // top-left, and the line segments placed on it, all beneath its child
 // windows. The main window's client area and every picture box are surfaces.
@@ -184,6 +213,12 @@ public:
     // each is drawn anew when next shown.
     void letGoOfLinePictures();
     qsizetype linePictureBytes() const { return linePictureBytes_; }
+    // See Blink. A surface blinked off counts as hidden.
+    void blink(bool on) { blink_.set(*this, on); }
+    bool blinkedOff() const { return blink_.off(); }
+    bool isHidden() const { return blink_.off() || QWidget::isHidden(); }
+    bool isVisible() const { return !blink_.off() && QWidget::isVisible(); }
+    void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -191,6 +226,9 @@ protected:
 
 private:
     void pictureChanged();
+    // Whether the surface paints every pixel of its rectangle.
+    bool opaqueBack() const { return back_.alpha() == 255 && !testAttribute(Qt::WA_TranslucentBackground); }
+    Blink blink_;
     QColor back_ = Qt::white;
     PictureSlot picture_;
     bool autoSize_ = false;
@@ -285,6 +323,12 @@ public:
     const QStringList& cellColumn() const { return cells_; }
     void setStretch(bool on) { stretch_ = on; update(); }
     void setSingleBorder(bool on) { border_ = on; update(); }
+    // See Blink. An image blinked off counts as hidden.
+    void blink(bool on) { blink_.set(*this, on); }
+    bool blinkedOff() const { return blink_.off(); }
+    bool isHidden() const { return blink_.off() || QWidget::isHidden(); }
+    bool isVisible() const { return !blink_.off() && QWidget::isVisible(); }
+    void setVisible(bool visible) override;
     // The release of a press always comes back to the image that took the
     // press, also when its MouseDown handler hid or disabled it (the pressed
     // look): its MouseUp is what shows the picture again.
@@ -304,6 +348,7 @@ private:
     void release(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF pos);
     void stopFollowingRelease();
     void pictureChanged();
+    Blink blink_;
     PictureSlot picture_;
     QStringList cells_;
     mutable std::vector<QPixmap> cellPictures_;   // each cell's tile once painted

@@ -100,6 +100,76 @@ int letGoOfHiddenPictures(QWidget* window)
     return let;
 }
 
+// ---- blinking ----
+
+namespace {
+
+// Repaints what lies beneath `w`: its parent's own drawing and the windows
+// stacked under it there. Each of those is repainted on its own; the window
+// system's repaint of a hidden control would go the same way.
+void repaintBeneath(QWidget& w)
+{
+    QWidget* parent = w.parentWidget();
+    if (!parent)
+        return;
+    const QRect area = w.geometry();
+    parent->update(area);
+    for (QObject* o : parent->children()) {
+        if (o == &w)
+            break;
+        if (!o->isWidgetType())
+            continue;
+        auto* below = static_cast<QWidget*>(o);
+        if (below->isWindow() || below->QWidget::isHidden() || blinkedOff(below) || !below->geometry().intersects(area))
+            continue;
+        below->update(area.translated(-below->pos()));
+    }
+}
+
+} // namespace
+
+void Blink::set(QWidget& w, bool on)
+{
+    if (on) {
+        if (end(w))
+            w.update();
+        else if (w.QWidget::isHidden())
+            w.show();
+        return;
+    }
+    if (off_ || w.QWidget::isHidden())
+        return;
+    if (w.findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        w.hide();
+        return;
+    }
+    off_ = true;
+    opaque_ = w.testAttribute(Qt::WA_OpaquePaintEvent);
+    mouseThrough_ = w.testAttribute(Qt::WA_TransparentForMouseEvents);
+    w.setAttribute(Qt::WA_OpaquePaintEvent, false);
+    w.setAttribute(Qt::WA_TransparentForMouseEvents);
+    repaintBeneath(w);
+}
+
+bool Blink::end(QWidget& w)
+{
+    if (!off_)
+        return false;
+    off_ = false;
+    w.setAttribute(Qt::WA_OpaquePaintEvent, opaque_);
+    w.setAttribute(Qt::WA_TransparentForMouseEvents, mouseThrough_);
+    return true;
+}
+
+bool blinkedOff(const QWidget* w)
+{
+    if (const auto* s = qobject_cast<const Surface*>(w))
+        return s->blinkedOff();
+    if (const auto* i = qobject_cast<const Image*>(w))
+        return i->blinkedOff();
+    return false;
+}
+
 // ---- Surface ----
 
 Surface::Surface(QWidget* parent) : QWidget(parent), TwipGeometry(this)
@@ -113,8 +183,19 @@ void Surface::setBackColor(const QColor& c)
     back_ = c;
     // A surface fills its whole rectangle with its colour: when that colour
     // is opaque, nothing beneath it needs painting when it is repainted.
-    setAttribute(Qt::WA_OpaquePaintEvent, c.alpha() == 255 && !testAttribute(Qt::WA_TranslucentBackground));
+    if (blink_.off())
+        blink_.setOpaqueWhenOn(opaqueBack());
+    else
+        setAttribute(Qt::WA_OpaquePaintEvent, opaqueBack());
     update();
+}
+
+void Surface::setVisible(bool visible)
+{
+    // Blinked off, it drew nothing: shown outright, it paints again.
+    if (blink_.end(*this) && visible)
+        update();
+    QWidget::setVisible(visible);
 }
 
 void Surface::setPicture(const QPixmap& p)
@@ -169,6 +250,8 @@ void Surface::setBorder(Border b)
 void Surface::setScale(double x, double y) { scaleX_ = x; scaleY_ = y; update(); }
 void Surface::paintEvent(QPaintEvent* e)
 {
+    if (blink_.off())
+        return;
     QPainter p(this);
     const QPixmap* picture = picture_.isNull() ? nullptr : &picture_.forPaint();
     // An area of several rectangles is painted one rectangle at a time: each
@@ -272,8 +355,17 @@ void Image::setCellColumn(const QStringList& names)
     update();
 }
 
+void Image::setVisible(bool visible)
+{
+    if (blink_.end(*this) && visible)
+        update();
+    QWidget::setVisible(visible);
+}
+
 void Image::paintEvent(QPaintEvent* e)
 {
+    if (blink_.off())
+        return;
     QPainter p(this);
     if (!picture_.isNull()) {
         if (stretch_)

@@ -69,11 +69,13 @@ void dezeriv::tmrlineflash_Timer()
     for (int s = 1; s <= n; ++s)
         if (tk::Line* seg = Lineflash(s))
             seg->setVisible(lit);
+    // The tabs and cells blink (see tk::Blink): a tick repaints them rather
+    // than showing and hiding windows.
     if (tk::Image* tab = lin(line))
-        tab->setVisible(flashphase == 0);
+        tab->blink(flashphase == 0);
     if (line == 1)
         if (tk::Image* tab = lin(reels::kTabs))
-            tab->setVisible(flashphase == 0);
+            tab->blink(flashphase == 0);
 
     // The cells of the paying run blink with the segments; a wild among them
     // stays shown and is handed to the wild animation.
@@ -84,10 +86,10 @@ void dezeriv::tmrlineflash_Timer()
             tk::PictureBox* frame = flasher(k);
             if (wildcell[k] == k) {
                 if (frame)
-                    frame->setVisible(true);
+                    frame->blink(true);
                 litcell[k] = 1;
             } else if (frame) {
-                frame->setVisible(lit);
+                frame->blink(lit);
             }
         }
     }

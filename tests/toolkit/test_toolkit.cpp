@@ -79,6 +79,8 @@ private slots:
     void modalLoopInsideYieldPaintsAsUsual();
     void surfaceShowsItsColourWherePictureLeavesRoom_data();
     void surfaceShowsItsColourWherePictureLeavesRoom();
+    void blinkingControlStaysShownAndShowsWhatLiesBeneath_data();
+    void blinkingControlStaysShownAndShowsWhatLiesBeneath();
 };
 
 namespace {
@@ -99,6 +101,25 @@ public:
 
 private:
     QWidget* window_;
+};
+
+// Counts the events of some types that reach one object.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject* target, QList<QEvent::Type> types, int& count) : types_(std::move(types)), count_(count)
+    {
+        target->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (types_.contains(e->type()))
+            ++count_;
+        return false;
+    }
+
+private:
+    QList<QEvent::Type> types_;
+    int& count_;
 };
 
 // A picture with something in every pixel, for a surface's background.
@@ -1460,4 +1481,103 @@ void TestToolkit::surfaceShowsItsColourWherePictureLeavesRoom()
         for (int x = inside.left(); x <= inside.right(); ++x)
             if (drawn.pixel(x, y) != expected.pixel(x, y))
                 QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+}
+
+// A picture box or image that blinks stays a shown window: blinked off it
+// counts as hidden, the screen shows what lies beneath it exactly as when it
+// is hidden outright, and the mouse passes through it; blinked on, only it is
+// repainted. Showing or hiding it ends the blink; one with child windows, or
+// one hidden outright, is shown and hidden as usual.
+void TestToolkit::blinkingControlStaysShownAndShowsWhatLiesBeneath_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("picture box over a strip") << "box";
+    QTest::newRow("image over the window's picture") << "image";
+}
+
+void TestToolkit::blinkingControlStaysShownAndShowsWhatLiesBeneath()
+{
+    QFETCH(QString, kind);
+    tk::Form form(6000, 4500);
+    form.client()->setPicture(gradientPicture(QSize(400, 300)));
+    // A reel window: an opaque strip with a picture box above it.
+    auto* reel = new tk::PictureBox(form.client());
+    reel->setGeometryTwips(1500, 600, 1875, 3000);
+    auto* strip = new tk::Image(reel);
+    strip->setPicture(gradientPicture(QSize(125, 200)));
+    strip->setAttribute(Qt::WA_OpaquePaintEvent);
+    QPixmap lamp(60, 60);
+    lamp.fill(QColor(250, 250, 250));
+    QWidget* control = nullptr;
+    std::function<void(bool)> blink;
+    std::function<bool()> hidden;
+    if (kind == "box") {
+        auto* box = new tk::PictureBox(reel);
+        box->setGeometryTwips(0, 900, 1875, 1200);
+        box->setPicture(lamp);
+        control = box;
+        blink = [box](bool on) { box->blink(on); };
+        hidden = [box] { return box->isHidden() && !box->isVisible(); };
+    } else {
+        auto* image = new tk::Image(form.client());
+        image->setGeometryTwips(4000, 900, 900, 900);
+        image->setPicture(lamp);
+        control = image;
+        blink = [image](bool on) { image->blink(on); };
+        hidden = [image] { return image->isHidden() && !image->isVisible(); };
+    }
+    QVERIFY(showAndSettle(form));
+    QScreen* screen = form.screen();
+    QVERIFY(screen);
+    auto onScreen = [&] { return screen->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage lit = onScreen();
+    int showsAndHides = 0;
+    EventCounter counter(control, {QEvent::Show, QEvent::Hide}, showsAndHides);
+
+    blink(false);
+    tk::flushPaints();
+    QVERIFY(hidden());
+    QVERIFY(!control->QWidget::isHidden());
+    const QImage off = onScreen();
+    QVERIFY(off != lit);
+    QVERIFY(screenShowsWhatIsDrawn(form));
+    const QPoint middle = control->mapTo(&form, control->rect().center());
+    QVERIFY(form.childAt(middle) != control);
+
+    PaintRecorder recorder(&form);
+    blink(true);
+    tk::flushPaints();
+    QVERIFY(!hidden());
+    QCOMPARE(onScreen(), lit);
+    QCOMPARE(form.childAt(middle), control);
+    if (kind == "box")
+        QCOMPARE(recorder.painted.keys(), QList<QWidget*>{control});
+    QCOMPARE(showsAndHides, 0);
+
+    // Hidden outright, the screen is the same as blinked off; shown again,
+    // it paints although it was blinked off before. (Qt paints a shown or
+    // hidden window once its events have run.)
+    auto settle = [] {
+        QCoreApplication::processEvents();
+        tk::flushPaints();
+    };
+    blink(false);
+    control->hide();
+    settle();
+    QVERIFY(control->QWidget::isHidden());
+    QCOMPARE(onScreen(), off);
+    blink(true);
+    settle();
+    QVERIFY(!control->QWidget::isHidden());
+    QCOMPARE(onScreen(), lit);
+    blink(false);
+    control->show();
+    settle();
+    QVERIFY(!hidden());
+    QCOMPARE(onScreen(), lit);
+
+    // A control with child windows is hidden outright.
+    new tk::Image(control);
+    blink(false);
+    QVERIFY(control->QWidget::isHidden());
 }

@@ -7,9 +7,13 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QStyleOption>
+#include <QTextLayout>
 #include <limits>
 #include <algorithm>
 #include <cmath>
@@ -120,6 +124,68 @@ qreal advanceOf(const QFont& f, const QString& text)
     return *m.advance;
 }
 
+// The bounds of glyphs' outlines in one font, as drawn from the origin. A
+// count-up shows a new number at every tick, of the same few digits: tracing
+// a glyph's outline runs the font's hinting program, which cost more than
+// the rest of fitting the caption, so each glyph is traced once per font.
+// The fonts of the latest few stores are kept (the font engine with them).
+QRectF outlineBounds(const QRawFont& font, quint32 glyph)
+{
+    struct Store {
+        QRawFont font;
+        QHash<quint32, QRectF> bounds;
+    };
+    // Never destroyed, as the measures below.
+    static auto& latest = *new std::deque<Store>;
+    constexpr size_t kKept = 8;
+    auto it = std::find_if(latest.begin(), latest.end(), [&](const Store& st) { return st.font == font; });
+    if (it == latest.end()) {
+        latest.push_front({font, {}});
+        if (latest.size() > kKept)
+            latest.pop_back();
+        it = latest.begin();
+    }
+    auto b = it->bounds.constFind(glyph);
+    if (b == it->bounds.constEnd())
+        b = it->bounds.insert(glyph, font.pathForGlyph(glyph).boundingRect());
+    return *b;
+}
+
+// The ink of `text` in `f` from the origin on its baseline, laid out and
+// traced as QPainterPath::addText does (design metrics, the glyphs at the
+// positions of their runs): the union of its glyphs' outline bounds, each
+// moved to where the glyph stands.
+QRectF inkOf(const QFont& f, const QString& text)
+{
+    if (f.underline() || f.overline() || f.strikeOut()) {
+        QPainterPath path;
+        path.addText(0, 0, f, text);
+        return path.boundingRect();
+    }
+    QTextLayout layout(text, f);
+    QTextOption option = layout.textOption();
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return QRectF();
+    const QPointF baseline(line.x(), line.y() + line.ascent());
+    QRectF ink;
+    for (const QGlyphRun& run : line.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            const QRectF b = outlineBounds(font, glyphs[i]);
+            if (!b.isNull())
+                ink |= b.translated(positions[i] - baseline);
+        }
+    }
+    return ink;
+}
+
 // The ink of `text` drawn in `f` from the origin on its baseline: the
 // bounds of its glyphs' outlines.
 QRectF glyphBounds(const QFont& f, const QString& text)
@@ -127,11 +193,8 @@ QRectF glyphBounds(const QFont& f, const QString& text)
     if (text.trimmed().isEmpty())
         return QRectF();
     TextMeasures& m = measuresOf(f, text);
-    if (!m.ink) {
-        QPainterPath path;
-        path.addText(0, 0, f, text);
-        m.ink = path.boundingRect();
-    }
+    if (!m.ink)
+        m.ink = inkOf(f, text);
     return *m.ink;
 }
 

@@ -1227,6 +1227,23 @@ void TestToolkit::captionsAreMeasuredInTheirOwnFont()
         widths.insert(c.ink.width());
     }
     QCOMPARE(widths.size(), 4);   // the plain font's two wide fits are alike
+
+    // The ink is that of the text's outlines as traced whole, for every
+    // letter the captions show and in every font, also when the glyphs'
+    // outlines were traced for other texts before.
+    const QFont italic = tk::designFont("Arial", 14, true, true);
+    const QString texts[] = {QStringLiteral("0123456789"), QStringLiteral("$ 2,147,483,000"), QStringLiteral("Good Luck"),
+                             QStringLiteral("EXIT GAME"), QStringLiteral("W"), QStringLiteral("past history"),
+                             QStringLiteral("7,890"), QStringLiteral("Qjy,;'()")};
+    for (const QFont& font : {plain, large, bold, italic})
+        for (const QString& t : texts)
+            for (const QRectF& room : {wide, narrow}) {
+                const tk::FittedCaption c = tk::fitCaption(font, t, room, Qt::AlignLeft | Qt::AlignVCenter);
+                QPainterPath path;
+                path.addText(0, 0, c.font, c.shown);
+                QCOMPARE(c.ink.size(), path.boundingRect().size());
+                QCOMPARE(c.ink.topLeft() - c.baseline, path.boundingRect().topLeft());
+            }
 }
 
 // A surface of an opaque colour fills all its pixels: repainting it paints

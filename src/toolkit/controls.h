@@ -236,7 +236,7 @@ private:
     double scaleX_ = 1.0, scaleY_ = 1.0;
     std::vector<Line*> lines_;
     // Lines as drawn, most recently shown first (see drawLine): the pieces
-    // of each that hold its stroke.
+    // of each that hold the part of its stroke painted so far.
     struct LinePiece {
         QPoint at;
         QImage image;
@@ -246,6 +246,7 @@ private:
         QRgb colour;
         int width;
         std::vector<LinePiece> pieces;
+        QRegion drawn;   // the part of its stroke the pieces hold
     };
     void paintArea(QPainter& p, const QRect& area, const QPixmap* picture);
     // Draws what of the line falls in `area`.

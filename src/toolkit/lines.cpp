@@ -40,9 +40,10 @@ void Surface::updateBeneathChildren(const QRegion& area)
 void Surface::drawLine(QPainter& p, const Line& l, const QRect& area)
 {
     // A wide smoothed line costs far more to rasterize than to copy, and the
-    // lines of a win are shown again and again while it flashes: each line is
-    // drawn once and the pieces of it that hold its stroke (its area's
-    // rectangles, see Line::area) are kept as pictures and copied from there.
+    // lines of a win are shown again and again while it flashes: each part of
+    // a line is drawn once, when it is first painted, and the pieces that
+    // hold its stroke there (its area's rectangles, see Line::area) are kept
+    // as pictures and copied from there.
     // The copy sets the very pixels the direct drawing would: the line is
     // drawn on transparent pictures whose origins are whole pixels (so the
     // moved coordinates stay exact), the pieces hold every pixel the stroke
@@ -58,12 +59,17 @@ void Surface::drawLine(QPainter& p, const Line& l, const QRect& area)
     auto it = std::find_if(linePictures_.begin(), linePictures_.end(), [&](const LinePicture& c) {
         return c.line == line && c.colour == colour && c.width == width;
     });
-    if (it != linePictures_.end()) {
+    if (it != linePictures_.end())
         linePictures_.splice(linePictures_.begin(), linePictures_, it);
-    } else {
-        const QRect r = l.bounds() & rect();
-        if (r.isEmpty())
-            return;
+    else
+        linePictures_.push_front({line, colour, width, {}, {}});
+    LinePicture& picture = linePictures_.front();
+    // Only what is asked for is drawn, and what was drawn before is not
+    // drawn again: a line of a win lies mostly beneath the reels, and what
+    // shows of it between them is a small part of its stroke.
+    const QRect r = l.bounds() & rect();
+    const QRegion missing = (l.area() & r & area) - picture.drawn;
+    if (!missing.isEmpty()) {
         // The pieces are drawn a few at a time on a small scratch picture of
         // their bounds, cleared only where they lie first (the drawing sets no
         // pixel outside them, and nothing else of the scratch is read). A
@@ -75,10 +81,8 @@ void Surface::drawLine(QPainter& p, const Line& l, const QRect& area)
         // stroker steps from where the line enters the picture, so they are
         // drawn on a scratch of the line's whole bounds.
         const bool thin = width <= 1;
-        const QRegion kept = l.area() & r;
-        LinePicture picture{line, colour, width, {}};
-        const QRect* const pieces = kept.begin();
-        const int count = int(kept.end() - pieces);
+        const QRect* const pieces = missing.begin();
+        const int count = int(missing.end() - pieces);
         for (int first = 0; first < count;) {
             QRect group = thin ? r : pieces[first];
             int last = thin ? count : first + 1;
@@ -109,7 +113,7 @@ void Surface::drawLine(QPainter& p, const Line& l, const QRect& area)
             }
             first = last;
         }
-        linePictures_.push_front(std::move(picture));
+        picture.drawn += missing;
         // The pictures kept are bounded: the least recently shown go first.
         constexpr qsizetype kLinePictureBudget = 4 * 1024 * 1024;
         while (linePictureBytes_ > kLinePictureBudget && linePictures_.size() > 1) {

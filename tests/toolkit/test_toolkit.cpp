@@ -1156,7 +1156,10 @@ void TestToolkit::drawnLinesMatchTheirDirectDrawing()
         lines.push_back(line);
     }
 
-    // Drawn twice: once into the kept pictures, once from them.
+    // A line is drawn only where it is painted: first a quarter of the
+    // surface, then all of it (the rest drawn into the kept pictures), then
+    // all of it from them.
+    surface->grab(QRect(QPoint(0, 0), surface->size() / 2));
     for (int pass = 0; pass < 2; ++pass) {
         const QImage shown = surface->grab().toImage();
         QImage direct(shown.size(), shown.format());

@@ -128,14 +128,14 @@ qreal advanceOf(const QFont& f, const QString& text)
 // count-up shows a new number at every tick, of the same few digits: tracing
 // a glyph's outline runs the font's hinting program, which cost more than
 // the rest of fitting the caption, so each glyph is traced once per font.
-// The fonts of the latest few stores are kept (the font engine with them).
+// The bounds of the latest few fonts are kept (each font's engine with them).
 QRectF outlineBounds(const QRawFont& font, quint32 glyph)
 {
     struct Store {
         QRawFont font;
         QHash<quint32, QRectF> bounds;
     };
-    // Never destroyed, as the measures below.
+    // Never destroyed, as the measures above.
     static auto& latest = *new std::deque<Store>;
     constexpr size_t kKept = 8;
     auto it = std::find_if(latest.begin(), latest.end(), [&](const Store& st) { return st.font == font; });

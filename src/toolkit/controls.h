@@ -247,6 +247,10 @@ private:
         int width;
         std::vector<LinePiece> pieces;
         QRegion drawn;   // the part of its stroke the pieces hold
+        // Rectangles of the surface in which the pieces hold all of the
+        // stroke, as painted lately: a flashing line asks for the same few
+        // again and again.
+        std::vector<QRect> whole;
     };
     void paintArea(QPainter& p, const QRect& area, const QPixmap* picture);
     // Draws what of the line falls in `area`.

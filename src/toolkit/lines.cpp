@@ -18,24 +18,77 @@ void Surface::addLine(Line* line) { lines_.push_back(line); update(); }
 void Surface::updateBeneathChildren(const QRegion& area)
 {
     // What is drawn on the surface itself shows only where no opaque child
-    // window covers it.
-    QRegion dirty = area & rect();
-    // The window has many children and a blinking line asks at every tick:
-    // the cheap test of each child's rectangle against the area's bounds
-    // comes first.
-    const QRect bounds = dirty.boundingRect();
+    // window covers it. A line's area is a staircase of many rectangles, and
+    // what shows of a win's line lies in the narrow gaps between the reels:
+    // the area is cut as a list of rectangles, and the pieces left in one gap
+    // are joined into one rectangle. Each rectangle of a repaint costs the
+    // window system's bookkeeping at every step of the paint pass (and splits
+    // the rectangles of whatever else is repainted with it), far more than
+    // the few pixels of the surface joining them adds.
+    const QRect bounds = area.boundingRect() & rect();
+    if (bounds.isEmpty())
+        return;
+    std::vector<QRect> covers;
     for (QObject* o : children()) {
         if (!o->isWidgetType())
             continue;
         auto* child = static_cast<QWidget*>(o);
+        // The cheap test of each child's rectangle against the bounds comes
+        // first: the window has many children.
         if (child->isHidden() || !child->geometry().intersects(bounds))
             continue;
         if (child->testAttribute(Qt::WA_OpaquePaintEvent) && !child->testAttribute(Qt::WA_TranslucentBackground)
-            && child->mask().isEmpty() && dirty.intersects(child->geometry()))
-            dirty -= child->geometry();
+            && child->mask().isEmpty())
+            covers.push_back(child->geometry());
     }
-    if (!dirty.isEmpty())
-        update(dirty);
+    std::vector<QRect> pieces, cut;
+    for (const QRect& r : area)
+        if (const QRect piece = r & rect(); !piece.isEmpty())
+            pieces.push_back(piece);
+    for (const QRect& c : covers) {
+        cut.clear();
+        for (const QRect& p : pieces) {
+            if (!p.intersects(c)) {
+                cut.push_back(p);
+                continue;
+            }
+            // What of the piece lies above, below, left and right of it.
+            const int top = std::max(p.top(), c.top()), bottom = std::min(p.bottom(), c.bottom());
+            if (p.top() < c.top())
+                cut.emplace_back(QPoint(p.left(), p.top()), QPoint(p.right(), c.top() - 1));
+            if (p.bottom() > c.bottom())
+                cut.emplace_back(QPoint(p.left(), c.bottom() + 1), QPoint(p.right(), p.bottom()));
+            if (p.left() < c.left())
+                cut.emplace_back(QPoint(p.left(), top), QPoint(c.left() - 1, bottom));
+            if (p.right() > c.right())
+                cut.emplace_back(QPoint(c.right() + 1, top), QPoint(p.right(), bottom));
+        }
+        pieces.swap(cut);
+    }
+    // Pieces that touch become the rectangle around them, unless it would
+    // reach under an opaque child.
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < pieces.size() && !joined; ++i) {
+            for (size_t j = i + 1; j < pieces.size(); ++j) {
+                if (!pieces[i].adjusted(-1, -1, 1, 1).intersects(pieces[j]))
+                    continue;
+                const QRect both = pieces[i] | pieces[j];
+                if (std::any_of(covers.begin(), covers.end(), [&](const QRect& c) { return c.intersects(both); }))
+                    continue;
+                pieces[i] = both;
+                pieces.erase(pieces.begin() + std::ptrdiff_t(j));
+                joined = true;
+                break;
+            }
+        }
+    }
+    if (pieces.empty())
+        return;
+    QRegion dirty;
+    for (const QRect& p : pieces)
+        dirty += p;
+    update(dirty);
 }
 void Surface::drawLine(QPainter& p, const Line& l, const QRect& area)
 {
@@ -62,13 +115,24 @@ void Surface::drawLine(QPainter& p, const Line& l, const QRect& area)
     if (it != linePictures_.end())
         linePictures_.splice(linePictures_.begin(), linePictures_, it);
     else
-        linePictures_.push_front({line, colour, width, {}, {}});
+        linePictures_.push_front({line, colour, width, {}, {}, {}});
     LinePicture& picture = linePictures_.front();
     // Only what is asked for is drawn, and what was drawn before is not
     // drawn again: a line of a win lies mostly beneath the reels, and what
-    // shows of it between them is a small part of its stroke.
+    // shows of it between them is a small part of its stroke. A flashing
+    // line is painted in the same few rectangles at every tick: once the
+    // pieces hold all of one, it is not worked out again.
     const QRect r = l.bounds() & rect();
-    const QRegion missing = (l.area() & r & area) - picture.drawn;
+    const QRect asked = r & area;
+    constexpr size_t kWholeKept = 32;
+    const bool known = std::any_of(picture.whole.begin(), picture.whole.end(),
+                                   [&](const QRect& w) { return w.contains(asked); });
+    const QRegion missing = known ? QRegion() : (l.area() & asked) - picture.drawn;
+    if (!known) {
+        if (picture.whole.size() == kWholeKept)
+            picture.whole.erase(picture.whole.begin());
+        picture.whole.push_back(asked);
+    }
     if (!missing.isEmpty()) {
         // The pieces are drawn a few at a time on a small scratch picture of
         // their bounds, cleared only where they lie first (the drawing sets no

@@ -94,56 +94,89 @@ struct Delivering {
 // a held window collects every change until its request is delivered. Only
 // requests of the yield's own event-loop level are held: once a modal loop
 // runs inside the yield, the held ones are delivered at once and that loop
-// paints as usual.
-class PaintHold : public QObject {
+// paints as usual. Yields nest (a timer that yields runs inside another's
+// yield): the innermost hold takes the requests, and each delivers its own
+// when it ends.
+class PaintHold {
 public:
-    PaintHold() : level_(QThread::currentThread()->loopLevel())
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~PaintHold() override
-    {
-        QCoreApplication::instance()->removeEventFilter(this);
-        release();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (deliveringPaints)
-            return false;
-        if (QThread::currentThread()->loopLevel() != level_) {
-            release();
-            return false;
-        }
-        if (e->type() != QEvent::UpdateRequest || !watched->isWidgetType())
-            return false;
-        auto* window = static_cast<QWidget*>(watched);
-        if (!window->isWindow())
-            return false;
-        if (std::find(held_.begin(), held_.end(), window) == held_.end())
-            held_.emplace_back(window);
-        return true;
-    }
+    PaintHold() { Filter::instance().push(); }
+    ~PaintHold() { Filter::instance().pop(); }
+    PaintHold(const PaintHold&) = delete;
+    PaintHold& operator=(const PaintHold&) = delete;
 
 private:
-    void release()
-    {
-        if (held_.empty())
-            return;
-        const std::vector<QPointer<QWidget>> windows = std::move(held_);
-        held_.clear();
-        Delivering delivering;
-        for (const QPointer<QWidget>& window : windows) {
-            if (!window)
-                continue;
-            QEvent update(QEvent::UpdateRequest);
-            QCoreApplication::sendEvent(window, &update);
+    // One filter on the application serves every hold; it is installed
+    // while a hold lasts. A yield runs several times a tick: an object and a
+    // filter of its own each time cost more than the yield's own work.
+    class Filter : public QObject {
+    public:
+        static Filter& instance()
+        {
+            // Never destroyed: a yield may run while the program ends.
+            static Filter* filter = new Filter;
+            return *filter;
         }
-    }
+        void push()
+        {
+            if (holds_.empty())
+                QCoreApplication::instance()->installEventFilter(this);
+            holds_.push_back({QThread::currentThread()->loopLevel(), {}});
+        }
+        void pop()
+        {
+            std::vector<QPointer<QWidget>> held = std::move(holds_.back().held);
+            holds_.pop_back();
+            if (holds_.empty())
+                QCoreApplication::instance()->removeEventFilter(this);
+            release(held);
+        }
 
-    const int level_;
-    std::vector<QPointer<QWidget>> held_;
+    protected:
+        bool eventFilter(QObject* watched, QEvent* e) override
+        {
+            // From the innermost hold out, as if each were a filter of its own.
+            for (size_t i = holds_.size(); i-- > 0;) {
+                if (deliveringPaints)
+                    return false;
+                if (QThread::currentThread()->loopLevel() != holds_[i].level) {
+                    release(holds_[i].held);
+                    continue;
+                }
+                if (e->type() != QEvent::UpdateRequest || !watched->isWidgetType())
+                    continue;
+                auto* window = static_cast<QWidget*>(watched);
+                if (!window->isWindow())
+                    continue;
+                std::vector<QPointer<QWidget>>& held = holds_[i].held;
+                if (std::find(held.begin(), held.end(), window) == held.end())
+                    held.emplace_back(window);
+                return true;
+            }
+            return false;
+        }
+
+    private:
+        static void release(std::vector<QPointer<QWidget>>& held)
+        {
+            if (held.empty())
+                return;
+            const std::vector<QPointer<QWidget>> windows = std::move(held);
+            held.clear();
+            Delivering delivering;
+            for (const QPointer<QWidget>& window : windows) {
+                if (!window)
+                    continue;
+                QEvent update(QEvent::UpdateRequest);
+                QCoreApplication::sendEvent(window, &update);
+            }
+        }
+
+        struct Hold {
+            int level;
+            std::vector<QPointer<QWidget>> held;
+        };
+        std::vector<Hold> holds_;
+    };
 };
 
 } // namespace

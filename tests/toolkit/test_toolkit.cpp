@@ -65,6 +65,7 @@ private slots:
     void lineChangeRepaintsOnlyWhatItCovers();
     void blinkingLineRepaintsNothingBesideItsStroke_data();
     void blinkingLineRepaintsNothingBesideItsStroke();
+    void lineBetweenOpaqueWindowsRepaintsOneRectanglePerGap();
     void drawnLinesMatchTheirDirectDrawing_data();
     void drawnLinesMatchTheirDirectDrawing();
     void lineAreaHoldsEveryPixelItsDrawingSets_data();
@@ -75,6 +76,7 @@ private slots:
     void samePictureAgainRepaintsNothing();
     void pausePaintsEveryShownWindowBeforeSleeping_data();
     void pausePaintsEveryShownWindowBeforeSleeping();
+    void yieldPaintsOnceAfterTheTimersDueInIt_data();
     void yieldPaintsOnceAfterTheTimersDueInIt();
     void modalLoopInsideYieldPaintsAsUsual();
     void surfaceShowsItsColourWherePictureLeavesRoom_data();
@@ -1119,6 +1121,53 @@ void TestToolkit::blinkingLineRepaintsNothingBesideItsStroke()
     }
 }
 
+// A slanted segment whose stroke shows only between opaque windows (a win's
+// line between the reels) repaints one rectangle in each gap it crosses, not
+// the many steps of its stroke: all that shows of the stroke, and nothing
+// beneath the windows. Blinking it again and again, the screen shows what a
+// fresh drawing of the window shows.
+void TestToolkit::lineBetweenOpaqueWindowsRepaintsOneRectanglePerGap()
+{
+    tk::Form form(6000, 4500);
+    tk::Surface* surface = form.client();
+    surface->setPicture(gradientPicture(QSize(400, 300)));
+    // Two opaque windows, full height, with a 20-pixel gap between them: the
+    // line shows left of the first, in the gap, and right of the second.
+    std::vector<tk::PictureBox*> covers;
+    for (int left : {60, 180}) {
+        auto* box = new tk::PictureBox(surface);
+        box->setGeometryTwips(left * tk::kTwipsPerPixel, 0, 100 * tk::kTwipsPerPixel, 4500);
+        box->setBackColor(QColor(0, 0, 0));
+        covers.push_back(box);
+    }
+    auto* line = new tk::Line(surface);
+    line->setBorderWidth(6);
+    line->setBorderColor(QColor(255, 0, 255));
+    line->setPoints(20 * tk::kTwipsPerPixel, 20 * tk::kTwipsPerPixel, 380 * tk::kTwipsPerPixel,
+                    280 * tk::kTwipsPerPixel);
+    QVERIFY(showAndSettle(form));
+
+    QRegion shows = line->area() & surface->rect();
+    for (const tk::PictureBox* box : covers)
+        shows -= box->geometry();
+    // The stroke's own area has a step every few rows in each part.
+    QVERIFY(shows.rectCount() > 10);
+
+    for (bool shown : {false, true, false, true}) {
+        PaintRecorder recorder(&form);
+        line->setVisible(shown);
+        tk::flushPaints();
+        const QRegion onSurface = recorder.painted.value(surface);
+        QVERIFY((shows - onSurface).isEmpty());
+        for (tk::PictureBox* box : covers) {
+            QVERIFY(!onSurface.intersects(box->geometry()));
+            QVERIFY(!recorder.painted.contains(box));
+        }
+        QVERIFY2(onSurface.rectCount() == 3, qPrintable(QString::number(onSurface.rectCount())));
+        QVERIFY(screenShowsWhatIsDrawn(form));
+    }
+}
+
 // Lines are kept as pictures once drawn; what the surface shows is exactly
 // what drawing each line over the background gives.
 void TestToolkit::drawnLinesMatchTheirDirectDrawing_data()
@@ -1368,8 +1417,18 @@ struct TwoBoxes {
 // A yield runs the timers that are due before it paints: what the code
 // changed before the yield and what the timer changes inside it are painted
 // together, once each, after the tick, and reach the screen.
+void TestToolkit::yieldPaintsOnceAfterTheTimersDueInIt_data()
+{
+    // Whether the tick yields in its turn, as the game's timers do: the
+    // yields nest, and every change is still painted once.
+    QTest::addColumn<bool>("yieldInTick");
+    QTest::newRow("tick") << false;
+    QTest::newRow("tick that yields") << true;
+}
+
 void TestToolkit::yieldPaintsOnceAfterTheTimersDueInIt()
 {
+    QFETCH(bool, yieldInTick);
     TwoBoxes boxes;
     QVERIFY(showAndSettle(boxes.form));
     tk::Form& form = boxes.form;
@@ -1398,6 +1457,8 @@ void TestToolkit::yieldPaintsOnceAfterTheTimersDueInIt()
         order.append(QStringLiteral("tick"));
         inTick->setPicture(gradientPicture(QSize(80, 80)));
         timer.setEnabled(false);
+        if (yieldInTick)
+            tk::doevents();
     };
     QThread::msleep(20);   // the timer is due when the yield comes
     before->setPicture(gradientPicture(QSize(80, 80)));

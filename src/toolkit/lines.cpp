@@ -124,6 +124,8 @@ void Surface::drawLine(QPainter& p, const Line& l, const QRect& area)
     // pieces hold all of one, it is not worked out again.
     const QRect r = l.bounds() & rect();
     const QRect asked = r & area;
+    if (asked.isEmpty())
+        return;
     constexpr size_t kWholeKept = 32;
     const bool known = std::any_of(picture.whole.begin(), picture.whole.end(),
                                    [&](const QRect& w) { return w.contains(asked); });

@@ -1416,7 +1416,7 @@ struct TwoBoxes {
 
 // A yield runs the timers that are due before it paints: what the code
 // changed before the yield and what the timer changes inside it are painted
-// together, once each, after the tick, and reach the screen.
+// together, once each, none before the tick, and reach the screen.
 void TestToolkit::yieldPaintsOnceAfterTheTimersDueInIt_data()
 {
     // Whether the tick yields in its turn, as the game's timers do: the

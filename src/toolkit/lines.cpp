@@ -106,6 +106,11 @@ void Surface::drawLine(QPainter& p, const Line& l, const QRect& area)
         l.paint(p);
         return;
     }
+    // Nothing of the line in the area asked for: nothing to draw or keep.
+    const QRect r = l.bounds() & rect();
+    const QRect asked = r & area;
+    if (asked.isEmpty())
+        return;
     const QLineF line = l.pixelLine();
     const QRgb colour = l.borderColor().rgba();
     const int width = l.borderWidth();
@@ -122,10 +127,6 @@ void Surface::drawLine(QPainter& p, const Line& l, const QRect& area)
     // shows of it between them is a small part of its stroke. A flashing
     // line is painted in the same few rectangles at every tick: once the
     // pieces hold all of one, it is not worked out again.
-    const QRect r = l.bounds() & rect();
-    const QRect asked = r & area;
-    if (asked.isEmpty())
-        return;
     constexpr size_t kWholeKept = 32;
     const bool known = std::any_of(picture.whole.begin(), picture.whole.end(),
                                    [&](const QRect& w) { return w.contains(asked); });

@@ -34,12 +34,15 @@ void Surface::updateBeneathChildren(const QRegion& area)
             continue;
         auto* child = static_cast<QWidget*>(o);
         // The cheap test of each child's rectangle against the bounds comes
-        // first: the window has many children.
-        if (child->isHidden() || !child->geometry().intersects(bounds))
+        // first, written out (QRect's own is a call into the library): the
+        // window has many children.
+        const QRect g = child->geometry();
+        if (child->isHidden() || g.left() > bounds.right() || g.right() < bounds.left() || g.top() > bounds.bottom()
+            || g.bottom() < bounds.top() || g.isEmpty())
             continue;
         if (child->testAttribute(Qt::WA_OpaquePaintEvent) && !child->testAttribute(Qt::WA_TranslucentBackground)
             && child->mask().isEmpty())
-            covers.push_back(child->geometry());
+            covers.push_back(g);
     }
     std::vector<QRect> pieces, cut;
     for (const QRect& r : area)
@@ -275,10 +278,14 @@ QRegion Line::strokeArea() const
     // rectangles, which never overlap, so they make the region directly. A
     // pen two pixels wide or more strokes a round-capped band of its width
     // about the segment, and smoothing touches only the pixels that band
-    // overlaps (half a pixel is kept to spare); the thinnest pens are drawn
-    // with a spread of more than a pixel about their path, and are given two.
+    // overlaps. A sixty-fourth of a pixel is kept to spare against rounding
+    // where an edge falls on a pixel's border; more would take in a row or
+    // column of pixels the stroke never reaches, which at a line's ends lies
+    // under the payline tabs and has them repainted with it. The thinnest
+    // pens are drawn with a spread of more than a pixel about their path,
+    // and are given two.
     const QLineF l = pixelLine();
-    const double margin = width_ / 2.0 + (width_ > 1 ? 0.5 : 2.0);
+    const double margin = width_ / 2.0 + (width_ > 1 ? 1.0 / 64 : 2.0);
     const int top = static_cast<int>(std::floor(std::min(l.y1(), l.y2()) - margin));
     const int bottom = static_cast<int>(std::ceil(std::max(l.y1(), l.y2()) + margin));
     const int band = std::max(1, static_cast<int>(std::ceil(2 * margin)));

@@ -1225,7 +1225,33 @@ void TestToolkit::drawnLinesMatchTheirDirectDrawing()
 
 // What a line repaints holds every pixel its drawing sets: a pixel left out
 // would keep showing the line after it is hidden, or never show it.
-void TestToolkit::lineAreaHoldsEveryPixelItsDrawingSets_data() { drawnLinesMatchTheirDirectDrawing_data(); }
+void TestToolkit::lineAreaHoldsEveryPixelItsDrawingSets_data()
+{
+    drawnLinesMatchTheirDirectDrawing_data();
+    // Segments in every direction whose stroke's edges fall on pixel borders
+    // and a hair to either side of them, where the rasterizer's rounding
+    // decides whether the pixel beyond is touched.
+    const double offsets[] = {0, 1.0 / 256, -1.0 / 256, 0.01, -0.01, 0.3, 0.5, 0.7};
+    const QPointF directions[] = {{40, 0}, {0, 40}, {30, 30}, {50, 7}, {6, 45}, {40, -25}};
+    for (const int width : {2, 3, 4, 10, 11}) {
+        QList<double> points;
+        double y = 30;
+        for (const double f : offsets) {
+            double x = 20;
+            for (const QPointF& d : directions) {
+                // Pixels to window units; a pen of odd width has its edges
+                // on borders when its path lies half a pixel off them.
+                const double at = f + (width % 2 ? 0.5 : 0.0);
+                const QPointF a(x + at, y + at + 30), b = a + d;
+                for (const QPointF& q : {a, b})
+                    points << q.x() * tk::kTwipsPerPixel / tk::kWindowScaleX << q.y() * tk::kTwipsPerPixel / tk::kWindowScaleY;
+                x += 60;
+            }
+            y += 45;
+        }
+        QTest::addRow("edges on pixel borders, width %d", width) << points << width;
+    }
+}
 
 void TestToolkit::lineAreaHoldsEveryPixelItsDrawingSets()
 {
@@ -1249,10 +1275,24 @@ void TestToolkit::lineAreaHoldsEveryPixelItsDrawingSets()
             line->paint(p);
         }
         auto inked = [&](int x, int y) { return qAlpha(drawn.pixel(x - canvas.left(), y - canvas.top())) != 0; };
+        QRect inkedBounds;
         for (int y = canvas.top(); y <= canvas.bottom(); ++y)
             for (int x = canvas.left(); x <= canvas.right(); ++x)
-                if (inked(x, y))
+                if (inked(x, y)) {
                     QVERIFY2(area.contains(QPoint(x, y)), qPrintable(QStringLiteral("pixel %1,%2 left out").arg(x).arg(y)));
+                    inkedBounds |= QRect(x, y, 1, 1);
+                }
+        // Nor does it reach a row or column of pixels beyond the drawing's,
+        // where the stroke's edges lie clearly inside pixels: at a win line's
+        // ends such a column lies under the payline tabs, which would be
+        // repainted with it. (An edge on a pixel border may or may not touch
+        // the pixel beyond, and the thinnest pens are given a wider margin.)
+        const double r = width / 2.0;
+        const QRectF stroke = QRectF(line->pixelLine().p1(), line->pixelLine().p2()).normalized().adjusted(-r, -r, r, r);
+        auto nearBorder = [](double v) { return std::abs(v - std::round(v)) < 1.0 / 32; };
+        if (width > 1 && !nearBorder(stroke.left()) && !nearBorder(stroke.right()) && !nearBorder(stroke.top())
+            && !nearBorder(stroke.bottom()))
+            QCOMPARE(area.boundingRect(), inkedBounds);
     }
 }
 

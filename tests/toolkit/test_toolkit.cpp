@@ -1244,7 +1244,8 @@ void TestToolkit::lineAreaHoldsEveryPixelItsDrawingSets_data()
                 const double at = f + (width % 2 ? 0.5 : 0.0);
                 const QPointF a(x + at, y + at + 30), b = a + d;
                 for (const QPointF& q : {a, b})
-                    points << q.x() * tk::kTwipsPerPixel / tk::kWindowScaleX << q.y() * tk::kTwipsPerPixel / tk::kWindowScaleY;
+                    points << q.x() * tk::kTwipsPerPixel / tk::kWindowScaleX
+                           << q.y() * tk::kTwipsPerPixel / tk::kWindowScaleY;
                 x += 60;
             }
             y += 45;
@@ -1288,7 +1289,8 @@ void TestToolkit::lineAreaHoldsEveryPixelItsDrawingSets()
         // repainted with it. (An edge on a pixel border may or may not touch
         // the pixel beyond, and the thinnest pens are given a wider margin.)
         const double r = width / 2.0;
-        const QRectF stroke = QRectF(line->pixelLine().p1(), line->pixelLine().p2()).normalized().adjusted(-r, -r, r, r);
+        const QLineF path = line->pixelLine();
+        const QRectF stroke = QRectF(path.p1(), path.p2()).normalized().adjusted(-r, -r, r, r);
         auto nearBorder = [](double v) { return std::abs(v - std::round(v)) < 1.0 / 32; };
         if (width > 1 && !nearBorder(stroke.left()) && !nearBorder(stroke.right()) && !nearBorder(stroke.top())
             && !nearBorder(stroke.bottom()))

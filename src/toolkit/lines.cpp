@@ -34,11 +34,9 @@ void Surface::updateBeneathChildren(const QRegion& area)
             continue;
         auto* child = static_cast<QWidget*>(o);
         // The cheap test of each child's rectangle against the bounds comes
-        // first, written out (QRect's own is a call into the library): the
-        // window has many children.
+        // first: the window has many children.
         const QRect g = child->geometry();
-        if (child->isHidden() || g.left() > bounds.right() || g.right() < bounds.left() || g.top() > bounds.bottom()
-            || g.bottom() < bounds.top() || g.isEmpty())
+        if (child->isHidden() || !g.intersects(bounds))
             continue;
         if (child->testAttribute(Qt::WA_OpaquePaintEvent) && !child->testAttribute(Qt::WA_TranslucentBackground)
             && child->mask().isEmpty())

@@ -134,10 +134,10 @@ private:
     protected:
         bool eventFilter(QObject* watched, QEvent* e) override
         {
+            if (deliveringPaints)
+                return false;
             // From the innermost hold out, as if each were a filter of its own.
             for (size_t i = holds_.size(); i-- > 0;) {
-                if (deliveringPaints)
-                    return false;
                 if (QThread::currentThread()->loopLevel() != holds_[i].level) {
                     release(holds_[i].held);
                     continue;

@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -334,12 +335,20 @@ std::unique_ptr<cabinet::dezeriv> startRunningWindow(platform::TestServices& dou
 }
 
 // Lets the window system's answers to showing and stacking the windows come
-// in and be painted (the bare window's first picture, what of the game window
-// comes into view when it is raised), so that none of it lands in a measured
-// second: until neither window has painted for 300 ms, at most 3 s.
-void settleWindows(QWidget& game, QWidget& bare)
+// in and be painted (a window's first picture, what of the game window comes
+// into view when it is raised), so that none of it lands in a measured
+// second: until no window has painted for 300 ms, at most 3 s.
+void settleWindows(std::initializer_list<QWidget*> windows)
 {
-    PaintCounter gamePaints(&game, true), barePaints(&bare, true);
+    std::vector<std::unique_ptr<PaintCounter>> paints;
+    for (QWidget* w : windows)
+        paints.push_back(std::make_unique<PaintCounter>(w, true));
+    auto painted = [&paints] {
+        qint64 events = 0;
+        for (const auto& p : paints)
+            events += p->events;
+        return events;
+    };
     QElapsedTimer total, quiet;
     total.start();
     quiet.start();
@@ -347,8 +356,8 @@ void settleWindows(QWidget& game, QWidget& bare)
     while (quiet.elapsed() < 300 && total.elapsed() < 3000) {
         runEventLoop(50);
         tk::flushPaints();
-        if (gamePaints.events + barePaints.events != seen) {
-            seen = gamePaints.events + barePaints.events;
+        if (painted() != seen) {
+            seen = painted();
             quiet.restart();
         }
     }
@@ -361,6 +370,9 @@ void measureRest(int seconds)
     platform::TestServices doubles;
     SleepingClock clock;
     auto w = startRunningWindow(doubles, clock, nullptr);
+    // Its first picture is the window system's answer to showing it, not
+    // what it costs at rest.
+    settleWindows({w.get()});
     PaintCounter counter(w.get(), true);
     const auto [cpu, ms] = runEventLoop(seconds * 1000);
     std::printf("  %-34s %8.0f ms cpu in %6.0f ms: %5.2f %%   %7.1f paints/s (%.1f complex) %10.0f px/s\n", "at rest",
@@ -374,7 +386,12 @@ void measureRest(int seconds)
 // charges for any widget repainted at the presentation's pace. The two take
 // turns a second at a time (the other's timers stopped meanwhile), so that
 // both are measured under the same load; each second's pair gives a ratio
-// of its own, whose median and spread are shown with the whole's.
+// of its own, whose median and spread are shown with the whole's. The whole
+// is also split where the presentation settles into its round: its first
+// seconds hold the win's count-up (a repaint of the win meters at each of its
+// 50 ms steps, each step's caption fitted anew) and the first showing of each
+// winning line and animation frame; from then on it repeats what it has
+// shown.
 void measureSideBySide(const Draw& draw, int seconds)
 {
     platform::TestServices doubles;
@@ -401,7 +418,7 @@ void measureSideBySide(const Draw& draw, int seconds)
     // pointer while a win is shown: a control shown under the pointer costs
     // more than one shown elsewhere.
     w->raise();
-    settleWindows(*w, bare);
+    settleWindows({w.get(), &bare});
 
     // With BENCH_DETAIL: the CPU spent in each timer's own tick, a tick run
     // inside another's yield counted for itself only. (Reading the process
@@ -427,6 +444,9 @@ void measureSideBySide(const Draw& draw, int seconds)
     PaintCounter counter(w.get(), true);
     double cpu[2] = {0, 0}, ms[2] = {0, 0};
     std::vector<double> ratios;
+    // Where the round is settled: after the first showing of every line.
+    constexpr int kSettledFrom = 3;
+    double settledCpu[2] = {0, 0}, settledMs[2] = {0, 0};
     QString shownEach, bareEach;
     for (int second = 0; second < seconds; ++second) {
         for (tk::Timer* t : running)
@@ -445,6 +465,12 @@ void measureSideBySide(const Draw& draw, int seconds)
         ms[0] += shownMs;
         cpu[1] += bareCpu;
         ms[1] += bareMs;
+        if (second >= kSettledFrom) {
+            settledCpu[0] += shown;
+            settledMs[0] += shownMs;
+            settledCpu[1] += bareCpu;
+            settledMs[1] += bareMs;
+        }
         if (bareCpu > 0)
             ratios.push_back((shown / shownMs) / (bareCpu / bareMs));
         shownEach += QStringLiteral(" %1").arg(100.0 * shown / shownMs, 0, 'f', 2);
@@ -463,6 +489,17 @@ void measureSideBySide(const Draw& draw, int seconds)
         std::printf("  %-34s %8.2f x   (each second's pair: median %.2f x, %.2f to %.2f x)\n",
                     "presentation against bare window", (cpu[0] / ms[0]) / (cpu[1] / ms[1]), ratios[ratios.size() / 2],
                     ratios.front(), ratios.back());
+    if (settledCpu[1] > 0) {
+        const double early = (cpu[0] - settledCpu[0]) / (ms[0] - settledMs[0]);
+        const double earlyBare = (cpu[1] - settledCpu[1]) / (ms[1] - settledMs[1]);
+        std::printf("  %-34s %8.2f x   (presentation %.2f %%, bare window %.2f %%)\n",
+                    qPrintable(QStringLiteral("  seconds 1 to %1 (first showings)").arg(kSettledFrom)),
+                    early / earlyBare, 100.0 * early, 100.0 * earlyBare);
+        std::printf("  %-34s %8.2f x   (presentation %.2f %%, bare window %.2f %%)\n",
+                    qPrintable(QStringLiteral("  seconds %1 to %2 (settled)").arg(kSettledFrom + 1).arg(seconds)),
+                    (settledCpu[0] / settledMs[0]) / (settledCpu[1] / settledMs[1]),
+                    100.0 * settledCpu[0] / settledMs[0], 100.0 * settledCpu[1] / settledMs[1]);
+    }
     if (!detail)
         return;
     double ticksTotal = 0;

@@ -36,8 +36,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <map>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>

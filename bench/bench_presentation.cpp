@@ -85,6 +85,12 @@ public:
                 watch(static_cast<QWidget*>(child));
             return false;
         }
+        // A paint pass is the window's update request; it is counted once it
+        // paints something.
+        if (e->type() == QEvent::UpdateRequest && o == window_) {
+            passPending_ = true;
+            return false;
+        }
         if (e->type() != QEvent::Paint || !o->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(o);
@@ -93,6 +99,8 @@ public:
             return false;
         const QRegion r = static_cast<QPaintEvent*>(e)->region();
         ++events;
+        if (std::exchange(passPending_, false))
+            ++passes;
         if (r.rectCount() > 1)
             ++complexEvents;
         qint64 a = 0;
@@ -109,6 +117,8 @@ public:
     void reset()
     {
         events = 0;
+        passes = 0;
+        passPending_ = false;
         complexEvents = 0;
         area = 0;
         covered = QRegion();
@@ -123,6 +133,7 @@ public:
     }
 
     qint64 events = 0;
+    qint64 passes = 0;          // update requests of the window that painted
     qint64 complexEvents = 0;   // events whose region is more than one rectangle
     qint64 area = 0;        // pixels painted, summed over every widget
     QRegion covered;        // the window's pixels that were painted
@@ -138,6 +149,7 @@ private:
     }
     QWidget* window_;
     bool light_;
+    bool passPending_ = false;
     std::vector<QPointer<QWidget>> watched_;
 };
 
@@ -442,6 +454,7 @@ void measureSideBySide(const Draw& draw, int seconds)
     }
 
     PaintCounter counter(w.get(), true);
+    PaintCounter bareCounter(&bare, true);
     double cpu[2] = {0, 0}, ms[2] = {0, 0};
     std::vector<double> ratios;
     // Where the round is settled: after the first showing of every line.
@@ -481,8 +494,8 @@ void measureSideBySide(const Draw& draw, int seconds)
                 qPrintable(QStringLiteral("%1 presentation running").arg(draw.name)), cpu[0], ms[0],
                 100.0 * cpu[0] / ms[0], counter.events * 1000.0 / ms[0], counter.complexEvents * 1000.0 / ms[0],
                 counter.area * 1000.0 / ms[0]);
-    std::printf("  %-34s %8.0f ms cpu in %6.0f ms: %5.2f %%\n", "bare Qt window, one cell repainted", cpu[1], ms[1],
-                100.0 * cpu[1] / ms[1]);
+    std::printf("  %-34s %8.0f ms cpu in %6.0f ms: %5.2f %%   %7.1f paints/s\n", "bare Qt window, one cell repainted",
+                cpu[1], ms[1], 100.0 * cpu[1] / ms[1], bareCounter.events * 1000.0 / ms[1]);
     std::printf("      presentation each second, %%:%s\n      bare window each second, %%:%s\n",
                 qPrintable(shownEach), qPrintable(bareEach));
     if (cpu[1] > 0 && !ratios.empty())
@@ -500,6 +513,24 @@ void measureSideBySide(const Draw& draw, int seconds)
                     (settledCpu[0] / settledMs[0]) / (settledCpu[1] / settledMs[1]),
                     100.0 * settledCpu[0] / settledMs[0], 100.0 * settledCpu[1] / settledMs[1]);
     }
+    std::printf("      paint passes a second: presentation %.1f, bare window %.1f\n", counter.passes * 1000.0 / ms[0],
+                bareCounter.passes * 1000.0 / ms[1]);
+
+    // What a paint pass costs whatever it paints: the bare window's timer
+    // alone, repainting nothing, against the same timer repainting the cell.
+    // Most of a pass is the window system's: the new picture handed over and,
+    // before the same pixels are painted again, a round trip to the server.
+    QTimer idle;
+    idle.callOnTimeout(&cell, [] {});
+    idle.start(100);
+    const auto [idleCpu, idleMs] = runEventLoop(seconds * 1000);
+    idle.stop();
+    std::printf("  %-34s %8.0f ms cpu in %6.0f ms: %5.2f %%\n", "bare Qt window, timer only", idleCpu, idleMs,
+                100.0 * idleCpu / idleMs);
+    if (bareCounter.passes > 0)
+        std::printf("  %-34s %8.2f ms cpu   (the bare window's share less its timer's, over its passes)\n",
+                    "one paint pass of the bare window",
+                    (cpu[1] - idleCpu * ms[1] / idleMs) / double(bareCounter.passes));
     if (!detail)
         return;
     double ticksTotal = 0;

@@ -35,20 +35,25 @@ void dezeriv::autoplayon_MouseDown(int, int, int, int)
     KeyPreview = false;
 
     // The notice shows once per settings store. A missing or unreadable
-    // flag leaves the value this window already holds.
+    // flag leaves the value this window already holds. Neither the read nor
+    // the write waits for the disk: the read is answered at once, and the
+    // flag is handed to the store's thread as the record is.
+    bool stored = false;
     if (svc.settings) {
         bool ok = false;
-        const qlonglong stored =
+        const qlonglong flag =
             svc.settings->read(kNoticeApp, kNoticeSection, kNoticeKey).trimmed().toLongLong(&ok, 10);
         if (ok)
-            tk::assign(autoplaynotice, stored);
+            tk::assign(autoplaynotice, flag);
+        stored = ok && flag == tk::True;
     }
-    // The flag is written before the notice shows: the exit can run while
-    // the box is open, and nothing may write the store after the exit.
+    // The flag is written before the notice shows, and only when it
+    // changes: the exit can run while the box is open, and nothing may write
+    // the store after the exit.
     const bool notice = autoplaynotice == 0;
     autoplaynotice = tk::True;
-    if (svc.settings)
-        svc.settings->write(kNoticeApp, kNoticeSection, kNoticeKey, QStringLiteral("-1"));
+    if (!stored && records)
+        records->saveLater({{kNoticeApp, kNoticeSection, kNoticeKey, QStringLiteral("-1")}});
     if (notice) {
         const int answer =
             tk::msgbox(autoplayNoticeText(), tk::vbOKOnly | tk::vbInformation, QStringLiteral("Slots_dezeriv"));
@@ -76,6 +81,11 @@ void dezeriv::autoplayoff_MouseDown(int, int, int, int)
     autoplayoff->hide();
     if (!tk::doevents())
         return;
+    endautoplay();
+}
+
+void dezeriv::endautoplay()
+{
     autoplaymode = 0;
     // Inside a spin the controls stay locked: the spin unlocks them when it
     // has settled, now that autoplay is off.

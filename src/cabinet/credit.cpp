@@ -129,6 +129,10 @@ void dezeriv::payline_MouseDown(int index, int, int, int, int)
         lin(lineloop)->setPicture(linepics(lineloop + 25));
     for (lineloop = 1; lineloop <= 15; ++lineloop)
         flasher(lineloop)->hide();
+    // A wheel whose ball still runs pays its bet prizes at the lines played
+    // when it stops: the kept record follows the change.
+    if (tmrbell->isEnabled() || tmrdecidejackpot->isEnabled())
+        keeprecord();
 }
 
 void dezeriv::payline_MouseUp(int index, int, int, int, int)

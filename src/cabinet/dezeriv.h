@@ -116,9 +116,22 @@ public:
     // collected, the prize of a wheel started but not yet paid, the win of
     // a spin the exit interrupted.
     void creditpendingmoney();
-    // The credit and the total won as the exit would book them now, with the
-    // gamble stake at risk and an uncollected free-spin total credited.
-    void exitbooks(int32_t& credit, int32_t& won) const;
+    // The record's money and the jackpots, with their statistics.
+    struct Books {
+        int32_t credit = 0, won = 0, jackpotbank = 0;
+        int32_t grand = 0, major = 0, minor = 0;
+        int16_t grandwon = 0, majorwon = 0, minorwon = 0;
+    };
+    // The books as they stand.
+    Books books() const;
+    // The books as the exit would write them now: the gamble stake at risk
+    // and an uncollected free-spin total credited, and the prize of a wheel
+    // run started but not yet paid, paid and booked (see `wheelbooks`).
+    Books exitbooks() const;
+    // Adds to the books what the exit's settlement of the wheel would: the
+    // prize of a run whose ball has not stopped yet (its stop square is
+    // drawn at the run's start), of a show still running, or owed.
+    void wheelbooks(Books& b) const;
     // A paid spin accepted by the payout control grows the three jackpots
     // once, when it is settled or, if the exit comes first, by the exit. A
     // paid spin that starts a free-spin series does not grow them.
@@ -172,6 +185,8 @@ public:
     void autoplayon_MouseUp(int button, int shift, int x, int y);
     void autoplayoff_MouseDown(int button, int shift, int x, int y);
     void autoplayoff_MouseUp(int button, int shift, int x, int y);
+    // Ends autoplay as AUTOPLAY OFF does.
+    void endautoplay();
     void tmrautospin_Timer();
     void tmrtick_Timer();
     bool spinning = false;    // a spin request is running its settlement
@@ -319,7 +334,7 @@ private:
 
     // The record's saves during play, told back here.
     void recordsaved(bool ok, const QString& file, const QString& reason);
-    QList<platform::SettingsValue> recordbatch(NameKey name, int32_t credit, int32_t won) const;
+    QList<platform::SettingsValue> recordbatch(NameKey name, const Books& b) const;
 
     platform::Services svc;
     // The window's timers and pauses run on its clock while it lives; the

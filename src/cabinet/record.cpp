@@ -97,7 +97,7 @@ void dezeriv::loadplayer(int slot, const std::function<void(const QString& key)>
     readInto(jackpotbank, kApp, "jackpotbank");
 }
 
-QList<platform::SettingsValue> dezeriv::recordbatch(NameKey name, int32_t credit, int32_t won) const
+QList<platform::SettingsValue> dezeriv::recordbatch(NameKey name, const Books& b) const
 {
     // The section comes from a checked slot number only.
     const QString section = QStringLiteral("player%1").arg(slotnumber());
@@ -116,21 +116,21 @@ QList<platform::SettingsValue> dezeriv::recordbatch(NameKey name, int32_t credit
     wr(kApp, "reelspeed", n(reelspeed));
     wr(kApp, "amountinvested", n(amountinvested));
     wr(kApp, "wager", n(wager));
-    wr(kApp, "total", n(won));
-    wr(kApp, "bank", n(credit));
+    wr(kApp, "total", n(b.won));
+    wr(kApp, "bank", n(b.credit));
     wr(kApp, "games", n(games));
     // The typed name is only ever a value, never part of a section or key.
     if (name == NameKey::AfterGames)
         wr(kApp, "currentplayer", currentplayer);
-    wr(kApp, "grandwon", n(grandwon));
-    wr(kApp, "majorwon", n(majorwon));
-    wr(kApp, "minorwon", n(minorwon));
-    wr(kApp, "jackpotbank", n(jackpotbank));
+    wr(kApp, "grandwon", n(b.grandwon));
+    wr(kApp, "majorwon", n(b.majorwon));
+    wr(kApp, "minorwon", n(b.minorwon));
+    wr(kApp, "jackpotbank", n(b.jackpotbank));
     if (name == NameKey::AfterStatistics)
         wr(kApp, "currentplayer", currentplayer);
-    wr(kJackpotApp, "grand", n(grand));
-    wr(kJackpotApp, "major", n(major));
-    wr(kJackpotApp, "minor", n(minor));
+    wr(kJackpotApp, "grand", n(b.grand));
+    wr(kJackpotApp, "major", n(b.major));
+    wr(kJackpotApp, "minor", n(b.minor));
     if (name == NameKey::Last)
         wr(kApp, "currentplayer", currentplayer);
     return record;
@@ -140,7 +140,7 @@ bool dezeriv::saveplayer(NameKey name)
 {
     if (slotnumber() == 0 || !svc.settings)
         return true;
-    return svc.settings->writeBatch(recordbatch(name, bank, total));
+    return svc.settings->writeBatch(recordbatch(name, books()));
 }
 
 void dezeriv::keeprecord()
@@ -149,9 +149,7 @@ void dezeriv::keeprecord()
     // read (it would overwrite the player's record with an empty one).
     if (quitting || !recordread || !records || slotnumber() == 0)
         return;
-    int32_t credit = bank, won = total;
-    exitbooks(credit, won);
-    records->saveLater(recordbatch(NameKey::AfterGames, credit, won));
+    records->saveLater(recordbatch(NameKey::AfterGames, exitbooks()));
 }
 
 void dezeriv::recordsaved(bool ok, const QString& file, const QString& reason)
@@ -162,7 +160,14 @@ void dezeriv::recordsaved(bool ok, const QString& file, const QString& reason)
         savefailuretold = false;
         return;
     }
-    if (quitting || savefailuretold)
+    if (quitting)
+        return;
+    // Autoplay stops at a failed save, told or not: the games it would play
+    // behind the box could not be kept either. The player reads the box and
+    // chooses whether to go on.
+    if (autoplaymode > 0)
+        endautoplay();
+    if (savefailuretold)
         return;
     savefailuretold = true;
     tk::msgbox(savefailedtext(file, reason), tk::vbOKOnly | tk::vbCritical, QStringLiteral("Slots_dezeriv"));

@@ -49,12 +49,30 @@ bool creditseriestotal(int32_t& credit, int32_t seriestotal, int16_t seriesmode,
 
 } // namespace
 
-void dezeriv::exitbooks(int32_t& credit, int32_t& won) const
+dezeriv::Books dezeriv::books() const
 {
-    credit = bank;
-    won = total;
-    creditstake(credit, won, gamblestake, gambletaken);
-    creditseriestotal(credit, freespinwin, freespinmode, freespinsawarded);
+    Books b;
+    b.credit = bank;
+    b.won = total;
+    b.jackpotbank = jackpotbank;
+    b.grand = grand;
+    b.major = major;
+    b.minor = minor;
+    b.grandwon = grandwon;
+    b.majorwon = majorwon;
+    b.minorwon = minorwon;
+    return b;
+}
+
+dezeriv::Books dezeriv::exitbooks() const
+{
+    // In the order creditpendingmoney() books them. The record is kept only
+    // between games: no jackpot growth, coin count or spin win is in flight.
+    Books b = books();
+    creditstake(b.credit, b.won, gamblestake, gambletaken);
+    creditseriestotal(b.credit, freespinwin, freespinmode, freespinsawarded);
+    wheelbooks(b);
+    return b;
 }
 
 void dezeriv::creditpendingmoney()

@@ -58,32 +58,59 @@ void ballto(dezeriv& w)
     w.jackpotball11->moveTo(w.ballleft, w.balltop);
 }
 
+// The bet prizes of a stop at the bet selected now.
+struct BetPrizes {
+    int16_t x10, x20, x30;
+};
+
+BetPrizes betprizes(const dezeriv& w)
+{
+    const long long bet = static_cast<long long>(w.coinsperline) * w.linesplayed;
+    BetPrizes p{w.betx10, w.betx20, w.betx30};
+    tk::assign(p.x10, bet * 10);
+    tk::assign(p.x20, bet * 20);
+    tk::assign(p.x30, bet * 30);
+    return p;
+}
+
+// What a stop on `square` pays: a bet prize, or a jackpot at its amount now.
+int32_t prizeon(int square, const BetPrizes& bets, int32_t grand, int32_t major, int32_t minor)
+{
+    switch (jackpotwheel[square].prize) {
+    case Prize::bet10: return bets.x10;
+    case Prize::bet20: return bets.x20;
+    case Prize::bet30: return bets.x30;
+    case Prize::minor: return minor;
+    case Prize::major: return major;
+    case Prize::grand: return grand;
+    }
+    return 0;
+}
+
+// The won counter of a jackpot square, or none.
+template <class Books>
+int16_t* woncounter(Prize kind, Books& b)
+{
+    switch (kind) {
+    case Prize::grand: return &b.grandwon;
+    case Prize::major: return &b.majorwon;
+    case Prize::minor: return &b.minorwon;
+    default: return nullptr;
+    }
+}
+
 // The prize of the stop square `balltarget`, fixed at the stop: the bet
 // prizes at the bet selected now, a jackpot at its amount now, whose won
 // counter goes up.
 void decideprize(dezeriv& w)
 {
-    const long long bet = static_cast<long long>(w.coinsperline) * w.linesplayed;
-    tk::assign(w.betx10, bet * 10);
-    tk::assign(w.betx20, bet * 20);
-    tk::assign(w.betx30, bet * 30);
-    switch (jackpotwheel[w.balltarget].prize) {
-    case Prize::bet10: w.wheelprize = w.betx10; break;
-    case Prize::bet20: w.wheelprize = w.betx20; break;
-    case Prize::bet30: w.wheelprize = w.betx30; break;
-    case Prize::minor:
-        w.wheelprize = w.minor;
-        tk::add(w.minorwon, 1);
-        break;
-    case Prize::major:
-        w.wheelprize = w.major;
-        tk::add(w.majorwon, 1);
-        break;
-    case Prize::grand:
-        w.wheelprize = w.grand;
-        tk::add(w.grandwon, 1);
-        break;
-    }
+    const BetPrizes bets = betprizes(w);
+    w.betx10 = bets.x10;
+    w.betx20 = bets.x20;
+    w.betx30 = bets.x30;
+    w.wheelprize = prizeon(w.balltarget, bets, w.grand, w.major, w.minor);
+    if (int16_t* won = woncounter(jackpotwheel[w.balltarget].prize, w))
+        tk::add(*won, 1);
 }
 
 // The stop: the prize of the square the ball reached, its statistic, the
@@ -162,8 +189,11 @@ void dezeriv::tmrdecidejackpot_Timer()
                 balllaps = 1;
                 continue;
             }
+            // The stop square was drawn when the run started; a run set up
+            // without one draws it here.
             balldecided = 1;
-            balltarget = static_cast<int16_t>(services().random->pick(kSquares));
+            if (!onBoard(balltarget))
+                balltarget = static_cast<int16_t>(services().random->pick(kSquares));
             break;
         }
     }
@@ -252,29 +282,29 @@ void dezeriv::tmrshowjackpot_Timer()
 
 namespace {
 
-// Books the prize of the stop square as won: a jackpot prize counts in the
-// jackpot statistic and its jackpot goes back to its floor.
-void bookprize(dezeriv& w)
+// Books a paid prize of the stop square as won: a jackpot prize counts in
+// the jackpot statistic and its jackpot goes back to its floor.
+template <class Books>
+void bookprize(int square, int32_t prize, Books& b)
 {
-    const Prize kind = onBoard(w.balltarget) ? jackpotwheel[w.balltarget].prize : Prize::bet10;
+    const Prize kind = onBoard(square) ? jackpotwheel[square].prize : Prize::bet10;
     if (!isJackpot(kind))
         return;
-    tk::add(w.jackpotbank, w.wheelprize);
+    tk::add(b.jackpotbank, prize);
     switch (kind) {
-    case Prize::grand:
-        w.grand = reels::kGrandFloor;
-        w.lblgrand->setCaption(dezeriv::money(w.grand));
-        break;
-    case Prize::major:
-        w.major = reels::kMajorFloor;
-        w.lblmajor->setCaption(dezeriv::money(w.major));
-        break;
-    case Prize::minor:
-        w.minor = reels::kMinorFloor;
-        w.lblminor->setCaption(dezeriv::money(w.minor));
-        break;
+    case Prize::grand: b.grand = reels::kGrandFloor; break;
+    case Prize::major: b.major = reels::kMajorFloor; break;
+    case Prize::minor: b.minor = reels::kMinorFloor; break;
     default: break;
     }
+}
+
+void bookprize(dezeriv& w)
+{
+    bookprize(w.balltarget, w.wheelprize, w);
+    w.lblgrand->setCaption(dezeriv::money(w.grand));
+    w.lblmajor->setCaption(dezeriv::money(w.major));
+    w.lblminor->setCaption(dezeriv::money(w.minor));
 }
 
 } // namespace
@@ -324,6 +354,25 @@ void dezeriv::settlewheel()
     // The show ends here: the prize is paid and booked as at its end.
     tmrshowjackpot->setEnabled(false);
     paywheelprize();
+}
+
+void dezeriv::wheelbooks(Books& b) const
+{
+    // A run won but not started yet has no stop square: the record is never
+    // kept in that moment (the spin that won it is still being settled).
+    int32_t prize = wheelprize;
+    if (!wheeldue && (tmrbell->isEnabled() || tmrdecidejackpot->isEnabled()) && onBoard(balltarget)) {
+        // The ball still runs to the square drawn at the run's start: its
+        // prize is fixed as the stop (or the exit, stopping it) fixes it.
+        prize = prizeon(balltarget, betprizes(*this), b.grand, b.major, b.minor);
+        if (int16_t* won = woncounter(jackpotwheel[balltarget].prize, b))
+            tk::add(*won, 1);
+    }
+    // Paid as paywheelprize() pays, as far as the credit can take it.
+    if (wheelowed > 0)
+        tk::add(b.credit, wheelowed);
+    if (prize > 0 && tk::add(b.credit, prize))
+        bookprize(balltarget, prize, b);
 }
 
 void dezeriv::carrywheelprize()

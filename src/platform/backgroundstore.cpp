@@ -7,12 +7,27 @@ namespace platform {
 
 namespace {
 
+QString keyOf(const SettingsValue& v)
+{
+    return v.app + QLatin1Char('/') + v.section + QLatin1Char('/') + v.key;
+}
+
 QSet<QString> keysOf(const QList<SettingsValue>& values)
 {
     QSet<QString> keys;
     for (const SettingsValue& v : values)
-        keys.insert(v.app + QLatin1Char('/') + v.section + QLatin1Char('/') + v.key);
+        keys.insert(keyOf(v));
     return keys;
+}
+
+// The newest value of the key in the batch, if it holds one.
+const SettingsValue* valueIn(const QList<SettingsValue>& batch, const QString& app, const QString& section,
+                             const QString& key)
+{
+    for (auto it = batch.crbegin(); it != batch.crend(); ++it)
+        if (it->key == key && it->section == section && it->app == app)
+            return &*it;
+    return nullptr;
 }
 
 } // namespace
@@ -43,11 +58,12 @@ void BackgroundStore::run()
         wake_.wait(lock, [this] { return ending_ || !waiting_.empty(); });
         if (waiting_.empty())
             return;   // ending, and every batch handed over is saved
-        QList<SettingsValue> batch = std::move(waiting_.front());
+        saving_ = std::move(waiting_.front());
         waiting_.pop_front();
         busy_ = true;
         lock.unlock();
-        const bool ok = store_.writeBatch(batch);
+        // saving_ is left alone by the window thread while busy_ is set.
+        const bool ok = store_.writeBatch(saving_);
         const QString file = ok ? QString() : store_.lastErrorFile();
         const QString reason = ok ? QString() : store_.lastErrorReason();
         // Told on the window thread; dropped if this object is gone by then.
@@ -55,6 +71,7 @@ void BackgroundStore::run()
             this, [this, ok, file, reason] { emit saved(ok, file, reason); }, Qt::QueuedConnection);
         lock.lock();
         busy_ = false;
+        saving_.clear();
         if (waiting_.empty())
             idle_.notify_all();
     }
@@ -99,20 +116,56 @@ int BackgroundStore::dropped() const
 
 QString BackgroundStore::read(const QString& app, const QString& section, const QString& key)
 {
-    wait();
+    if (threaded_) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto batch = waiting_.crbegin(); batch != waiting_.crend(); ++batch)
+            if (const SettingsValue* v = valueIn(*batch, app, section, key))
+                return v->value;
+        if (busy_)
+            if (const SettingsValue* v = valueIn(saving_, app, section, key))
+                return v->value;
+    }
+    // No save handed over holds the key, so none under way changes it: the
+    // store reads it at once, beside the save (its reads share nothing with
+    // a save but the files, which a save replaces whole).
     return store_.read(app, section, key);
 }
 
 bool BackgroundStore::write(const QString& app, const QString& section, const QString& key, const QString& value)
 {
-    wait();
-    return store_.write(app, section, key, value);
+    return writeBatch({SettingsValue{app, section, key, value}});
 }
 
 bool BackgroundStore::writeBatch(const QList<SettingsValue>& values)
 {
-    wait();
-    return store_.writeBatch(values);
+    if (!threaded_)
+        return store_.writeBatch(values);
+    // The batches still waiting go into this save: the same final values in
+    // one save instead of one after another. Their keys come after this
+    // batch's own, so its first file keeps naming the save's commit.
+    QList<SettingsValue> batch = values;
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!waiting_.empty()) {
+        QSet<QString> keys = keysOf(values);
+        for (auto older = waiting_.crbegin(); older != waiting_.crend(); ++older)
+            for (auto v = older->crbegin(); v != older->crend(); ++v)
+                if (!keys.contains(keyOf(*v))) {
+                    keys.insert(keyOf(*v));
+                    batch.append(*v);
+                }
+        dropped_ += int(waiting_.size());
+        waiting_.clear();
+    }
+    idle_.wait(lock, [this] { return !busy_; });
+    // Saved here, on the calling thread; the store's thread finds nothing
+    // waiting meanwhile, as only this thread hands batches over.
+    busy_ = true;
+    lock.unlock();
+    const bool ok = store_.writeBatch(batch);
+    lock.lock();
+    busy_ = false;
+    idle_.notify_all();
+    return ok;
 }
 
 // The failure of the last call that waited (writeBatch, write, prepare); a

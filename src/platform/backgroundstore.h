@@ -1,9 +1,13 @@
 #pragma once
 // A settings store whose saves during play are made on a thread of its own,
-// so the window thread never waits for the disk while the game runs. Every
-// other call waits first for the saves handed over before it: the store is
-// read and written in the order the game asked, and a save the game waits
-// for (the exit's, the options window's) is never overtaken by an older one.
+// so the window thread never waits for the disk while the game runs. The
+// store is read and written in the order the game asked: a read answers the
+// value of the newest batch handed over that holds the key, else reads the
+// store at once (the saves under way cannot change a key none of them
+// holds, and the game's store lock keeps every other writer out), and a save
+// the game waits for (the exit's, the options window's) takes in the batches
+// still waiting, so it waits at most for the save under way and its own, and
+// is never overtaken by an older one.
 #include "platform/services.h"
 
 #include <QObject>
@@ -25,9 +29,12 @@ public:
     // Waits for the saves handed over.
     ~BackgroundStore() override;
 
+    // Never waits for a save.
     QString read(const QString& app, const QString& section, const QString& key) override;
+    // A batch of one (see writeBatch).
     bool write(const QString& app, const QString& section, const QString& key, const QString& value) override;
-    // Waits for the saves handed over, then saves the batch.
+    // Saves the batch on the calling thread with the batches still waiting
+    // taken into it (its own values win), once the save under way is done.
     bool writeBatch(const QList<SettingsValue>& values) override;
     QString lastError() const override;
     QString lastErrorFile() const override;
@@ -40,8 +47,9 @@ public:
     void saveLater(const QList<SettingsValue>& values);
     // Returns once every batch handed over is saved.
     void wait();
-    // Batches handed over so far, those dropped for a newer one, and the
-    // window thread's time in handing them over (nanoseconds).
+    // Batches handed over so far, those dropped for a newer one or taken
+    // into a save the game waited for, and the window thread's time in
+    // handing them over (nanoseconds).
     int handedOver() const { return handed_; }
     int dropped() const;
     qint64 handOverNs() const { return handOverNs_; }
@@ -62,6 +70,7 @@ private:
     std::condition_variable wake_;   // a batch waits, or the thread is to end
     std::condition_variable idle_;   // nothing waits and nothing is being saved
     std::deque<QList<SettingsValue>> waiting_;
+    QList<SettingsValue> saving_;   // the batch being saved on the thread
     bool busy_ = false;
     bool ending_ = false;
     int dropped_ = 0;

@@ -93,6 +93,10 @@ bool wheelstart(dezeriv& w)
     w.wheelprize = 0;
     w.balllaps = 0;
     w.ballpos = static_cast<int16_t>(w.services().random->pick(16));
+    // The stop square is drawn with the start square, so the prize is known
+    // from the start and the record kept from here holds it; the ball's run
+    // and the show then play out to it.
+    w.balltarget = static_cast<int16_t>(w.services().random->pick(16));
     w.jackpotball11->hide();
     w.jackpotball21->hide();
     w.jackpotball31->hide();

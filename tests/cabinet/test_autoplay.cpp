@@ -39,6 +39,7 @@ private slots:
     void clockTickJackpotMeters_data();
     void clockTickJackpotMeters();
     void pollAfterTheExitStartsNoSpin();
+    void failedSaveEndsAutoplay();
 };
 
 void TestAutoplay::noticeByStoredFlag_data()
@@ -46,11 +47,12 @@ void TestAutoplay::noticeByStoredFlag_data()
     QTest::addColumn<bool>("stored");
     QTest::addColumn<QString>("flag");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("no flag") << false << "" << true;
-    QTest::newRow("passed") << true << "-1" << false;
-    QTest::newRow("zero") << true << "0" << true;
-    QTest::newRow("not a number") << true << "yes" << true;
-    QTest::newRow("any other number") << true << "5" << false;
+    QTest::addColumn<bool>("written");   // the flag is written when it changes
+    QTest::newRow("no flag") << false << "" << true << true;
+    QTest::newRow("passed") << true << "-1" << false << false;
+    QTest::newRow("zero") << true << "0" << true << true;
+    QTest::newRow("not a number") << true << "yes" << true << true;
+    QTest::newRow("any other number") << true << "5" << false << true;
 }
 
 void TestAutoplay::noticeByStoredFlag()
@@ -58,6 +60,7 @@ void TestAutoplay::noticeByStoredFlag()
     QFETCH(bool, stored);
     QFETCH(QString, flag);
     QFETCH(bool, shown);
+    QFETCH(bool, written);
 
     Machine m;
     if (stored)
@@ -80,6 +83,7 @@ void TestAutoplay::noticeByStoredFlag()
         QCOMPARE(m.boxes[0].style, tk::vbOKOnly | tk::vbInformation);
     }
     QCOMPARE(m.doubles.settings.values.value(kNoticeKey), QString("-1"));
+    QCOMPARE(m.doubles.settings.writes.count(kNoticeKey + "=-1"), written ? 1 : 0);
     QCOMPARE(w.autoplaynotice, int16_t(-1));
     // The first spin ran inside the press.
     QCOMPARE(w.bank, 975);
@@ -296,6 +300,40 @@ void TestAutoplay::pollAfterTheExitStartsNoSpin()
     QCOMPARE(w.bank, 1000);
     for (tk::Timer* t : w.timers())
         QVERIFY2(!t->isEnabled(), qPrintable(w.timers().key(t)));
+}
+
+// A save that fails while autoplay runs ends autoplay, as AUTOPLAY OFF does:
+// no game is played behind the failed save's box, whose games could not be
+// kept either. The player reads the box and starts autoplay again.
+void TestAutoplay::failedSaveEndsAutoplay()
+{
+    Machine m;
+    m.doubles.settings.values[kNoticeKey] = "-1";
+    auto& w = startWith(m, 1000);
+    scriptLosses(m, 20);
+    w.autoplayon_MouseDown(1, 0, 0, 0);
+    w.autoplayon_MouseUp(1, 0, 0, 0);
+    QCOMPARE(w.games, 1);
+    QCOMPARE(m.boxes.size(), 0);
+
+    m.doubles.settings.failWrites("No space left on device");
+    m.doubles.clock.advance(10000);
+    QCOMPARE(w.games, 2);
+    QCOMPARE(m.boxes.size(), 1);
+    QVERIFY(m.boxes[0].prompt.contains("No space left on device"));
+    QCOMPARE(w.autoplaymode, int16_t(0));
+    QVERIFY(!w.tmrautospin->isEnabled());
+    QCOMPARE(lockState(w).left(22), QString("EEEEEE EEEEEE EEEEE EE"));
+    m.doubles.clock.advance(30000);
+    QCOMPARE(w.games, 2);
+
+    // The disk has room again: the player goes on.
+    m.doubles.settings.failWrites(QString());
+    w.autoplayon_MouseDown(1, 0, 0, 0);
+    QCOMPARE(w.games, 3);
+    QCOMPARE(w.autoplaymode, int16_t(10));
+    QCOMPARE(m.doubles.settings.values.value(platform::MemorySettings::path("darirarura", "player1", "games")),
+             QString("3"));
 }
 
 SLOTS_TEST_MAIN(TestAutoplay)

@@ -105,10 +105,10 @@ QString saved(Machine& m, const char* key)
 }
 
 // Scripts a paid spin at 25 lines x 1 that counts three bells (the logo
-// counted on reel 3) and starts the wheel on square `start`; with `wins` the
-// spin also pays a win, without free spins. Returns the spin's win, or -1
-// when the strips give no such draw.
-int scriptBellSpin(Machine& m, bool wins, int start = 5)
+// counted on reel 3) and starts the wheel on square `start`, its ball to
+// stop on `target`; with `wins` the spin also pays a win, without free
+// spins. Returns the spin's win, or -1 when the strips give no such draw.
+int scriptBellSpin(Machine& m, bool wins, int target, int start = 5)
 {
     constexpr int16_t n = reels::kMaxStop;
     for (int16_t r1 = 1; r1 <= n; ++r1)
@@ -122,7 +122,7 @@ int scriptBellSpin(Machine& m, bool wins, int start = 5)
                         if (v.jackpotcount < 3 || v.scattercount >= 3 || (v.lastwin > 0) != wins)
                             continue;
                         m.doubles.random.push({r1, r2, 1, r3, r4, r5, 1});
-                        m.doubles.random.push({start});
+                        m.doubles.random.push({start, target});
                         return v.lastwin;
                     }
             }
@@ -163,6 +163,8 @@ private slots:
     void optionsAndGambleWaitForThePrize();
     void exitSettlesTheWheel_data();
     void exitSettlesTheWheel();
+    void crashDuringTheWheelKeepsThePrizeOnce_data();
+    void crashDuringTheWheelKeepsThePrizeOnce();
 };
 
 void TestWheel::timersAreWired()
@@ -575,7 +577,7 @@ void TestWheel::secondWheelStartPaysTheFirstPrizeOnce()
     // A paid spin with three bells (stops 17 16 6, logo counted) during the
     // show: the new wheel start pays the first prize, then the jackpots grow.
     m.doubles.random.push({17, 16, 1, 6, 1, 1, 1});
-    m.doubles.random.push({5});   // the new start square
+    m.doubles.random.push({5, 2});   // the new start square, and its stop: bet x 10
     w.drawreel1();
     QCOMPARE(w.bank, 10000 - 25 + 2480);
     QCOMPARE(w.jackpotbank, 2480);
@@ -592,7 +594,6 @@ void TestWheel::secondWheelStartPaysTheFirstPrizeOnce()
     openBoard(w);
     QVERIFY(!shown(w.lbljackpotwon));
     QVERIFY(!shown(w.jackpotpicture));
-    m.doubles.random.push({2});   // bet x 10
     runBall(w);
     QCOMPARE(w.wheelprize, 250);
     showTicks(w, 60);
@@ -744,7 +745,7 @@ void TestWheel::noSpinFromTheWheelStartUntilThePrizeIsPaid()
     // A paid spin with three bells (stops 17 16 6, logo counted) starts the
     // wheel on square 5; the spin unlocks the controls with the panel shown.
     m.doubles.random.push({17, 16, 1, 6, 1, 1, 1});
-    m.doubles.random.push({5});
+    m.doubles.random.push({5, 2});   // the stop: bet x 10
     w.pplay_MouseDown(1, 1, 0, 0, 0);
     QVERIFY(w.tmrbell->isEnabled());
     QCOMPARE(w.bank, 10000 - 25);
@@ -755,7 +756,6 @@ void TestWheel::noSpinFromTheWheelStartUntilThePrizeIsPaid()
     } else {
         openBoard(w);
         if (phase == "prize show") {
-            m.doubles.random.push({2});   // bet x 10
             runBall(w);
             QVERIFY(w.tmrshowjackpot->isEnabled());
         }
@@ -785,10 +785,8 @@ void TestWheel::noSpinFromTheWheelStartUntilThePrizeIsPaid()
     // Once the prize is paid a spin is accepted again.
     if (phase == "before the first bell tick") {
         openBoard(w);
-        m.doubles.random.push({2});
         runBall(w);
     } else if (phase == "ball run") {
-        m.doubles.random.push({2});
         runBall(w);
     }
     showTicks(w, 60);
@@ -827,7 +825,7 @@ void TestWheel::owedPrizeIsPaidOnceTheCreditCanTakeIt()
         // still cannot take the owed prize: the prize is not dropped, and the
         // won minor goes back to its floor before the jackpots grow.
         m.doubles.random.push({17, 16, 1, 6, 1, 1, 1});
-        m.doubles.random.push({5});
+        m.doubles.random.push({5, 2});   // its stop: bet x 10
         w.drawreel1();
         QCOMPARE(w.bank, top - 25);
         QVERIFY(w.tmrbell->isEnabled());
@@ -839,7 +837,6 @@ void TestWheel::owedPrizeIsPaidOnceTheCreditCanTakeIt()
             for (int i = 0; i < 6; ++i)
                 w.tmrbell_Timer();
             openBoard(w);
-            m.doubles.random.push({2});   // bet x 10
             runBall(w);
             w.bank = 5000;
             showTicks(w, 60);
@@ -849,9 +846,8 @@ void TestWheel::owedPrizeIsPaidOnceTheCreditCanTakeIt()
             return;
         }
         // The exit during the new bell show pays the owed prize and settles
-        // the new wheel, whose stop it draws.
+        // the new wheel on its stop.
         w.bank = 5000;
-        m.doubles.random.push({2});   // bet x 10
         w.xit_Click();
         QCOMPARE(w.bank, 5000 + 2480 + 250);
         QCOMPARE(saved(m, "bank"), QString::number(5000 + 2480 + 250));
@@ -879,10 +875,9 @@ void TestWheel::owedPrizeIsPaidOnceTheCreditCanTakeIt()
 // The phases of a wheel run, from the spin that starts it to the payment.
 const char* const kPhases[] = {"before the first bell tick", "bells", "fast run", "slowing lap", "prize show"};
 
-// Brings a wheel that the spin has just started (on square 5) to `phase`; a
-// stop square not yet drawn by then is `target`, scripted for whoever draws
-// it.
-void runWheelTo(Machine& m, const QString& phase, int target)
+// Brings a wheel that the spin has just started (on square 5, its stop
+// square drawn with it) to `phase`.
+void runWheelTo(Machine& m, const QString& phase)
 {
     auto& w = *m.w;
     if (phase == "before the first bell tick")
@@ -896,8 +891,7 @@ void runWheelTo(Machine& m, const QString& phase, int target)
             w.tmrdecidejackpot_Timer();
         return;
     }
-    // Square 5 to 16, a full lap, then the draw: 28 steps.
-    m.doubles.random.push({target});
+    // Square 5 to 16, a full lap, then the slowing lap: 28 steps.
     for (int i = 0; i < 28; ++i)
         w.tmrdecidejackpot_Timer();
     QCOMPARE(int(w.balldecided), 1);
@@ -908,13 +902,11 @@ void runWheelTo(Machine& m, const QString& phase, int target)
 }
 
 // Runs the wheel on from any phase until its prize is paid.
-void finishWheel(Machine& m, int target)
+void finishWheel(Machine& m)
 {
     auto& w = *m.w;
     if (w.tmrbell->isEnabled())
         openBoard(w);
-    if (w.tmrdecidejackpot->isEnabled() && w.balldecided != 1)
-        m.doubles.random.push({target});
     runBall(w);
     showTicks(w, 60 - w.showjackpotticks);
 }
@@ -938,7 +930,7 @@ void TestWheel::optionsAndGambleWaitForThePrize()
 
     // A winning paid spin with three bells; the settlement leaves GAMBLE
     // enabled and OPTIONS shown until the first bell tick hides the panel.
-    const int win = scriptBellSpin(m, true);
+    const int win = scriptBellSpin(m, true, 6);   // the minor jackpot
     QVERIFY(win > 0);
     w.pplay_MouseDown(1, 1, 0, 0, 0);
     QVERIFY(w.tmrbell->isEnabled());
@@ -947,7 +939,7 @@ void TestWheel::optionsAndGambleWaitForThePrize()
     QVERIFY(w.doublebutton->isEnabled());
     QVERIFY(w.btnoptions->isEnabled());
     const int32_t minor = w.minor;
-    runWheelTo(m, phase, 6);   // the minor jackpot
+    runWheelTo(m, phase);
 
     // The player presses the button; an options window that opens is used
     // to make slot 2 current, and a gamble that opens is left open.
@@ -960,7 +952,7 @@ void TestWheel::optionsAndGambleWaitForThePrize()
     } else {
         w.doublebutton_MouseDown(1, 0, 0, 0);
     }
-    finishWheel(m, 6);
+    finishWheel(m);
 
     // The prize went to the player who won it, on top of the spin's win.
     QCOMPARE(w.bank, 10000 - 25 + win + minor);
@@ -990,7 +982,6 @@ void TestWheel::exitSettlesTheWheel_data()
     QTest::addColumn<int>("target");
     QTest::addColumn<int>("prize");
     QTest::addColumn<int>("jackpot");   // 0 bet prize, else 1 grand 2 major 3 minor
-    QTest::addColumn<bool>("drawnByExit");
     // The jackpots after the spin's growth: grand 2,345,678, major 234,567,
     // minor 2,480. Bet prizes at 25 lines x 1 coin.
     const struct { int target, prize, jackpot; } prizes[] = {{6, 2480, 3}, {8, 750, 0}, {4, 2345678, 1}, {13, 234567, 2}};
@@ -998,13 +989,11 @@ void TestWheel::exitSettlesTheWheel_data()
     for (const char* phase : kPhases) {
         for (int twice = 0; twice < 2; ++twice, ++k) {
             const auto& p = prizes[k % 4];
-            const bool drawn = QByteArray(phase) == "slowing lap" || QByteArray(phase) == "prize show";
-            QTest::addRow("%s, square %d", phase, p.target) << QString(phase) << p.target << p.prize << p.jackpot
-                                                            << !drawn;
+            QTest::addRow("%s, square %d", phase, p.target) << QString(phase) << p.target << p.prize << p.jackpot;
         }
     }
-    QTest::newRow("after the show, square 6") << "after the show" << 6 << 2480 << 3 << false;
-    QTest::newRow("after the show, square 8") << "after the show" << 8 << 750 << 0 << false;
+    QTest::newRow("after the show, square 6") << "after the show" << 6 << 2480 << 3;
+    QTest::newRow("after the show, square 8") << "after the show" << 8 << 750 << 0;
 }
 
 void TestWheel::exitSettlesTheWheel()
@@ -1013,7 +1002,6 @@ void TestWheel::exitSettlesTheWheel()
     QFETCH(int, target);
     QFETCH(int, prize);
     QFETCH(int, jackpot);
-    QFETCH(bool, drawnByExit);
     Machine m;
     auto& w = startMachine(m, 10000);
     w.jackpotbank = 700;
@@ -1023,7 +1011,7 @@ void TestWheel::exitSettlesTheWheel()
     w.total = 99;
 
     // A losing paid spin with three bells; the jackpots grow to round figures.
-    QVERIFY(scriptBellSpin(m, false) == 0);
+    QVERIFY(scriptBellSpin(m, false, target) == 0);
     w.grand = 2345678 - reels::jackpotgrowth[reels::kGrand].step;
     w.major = 234567 - reels::jackpotgrowth[reels::kMajor].step;
     w.minor = 2480 - reels::kMinorGrowth;
@@ -1033,21 +1021,18 @@ void TestWheel::exitSettlesTheWheel()
     QCOMPARE(w.total, 99);
 
     if (phase == "after the show") {
-        runWheelTo(m, "prize show", target);
+        runWheelTo(m, "prize show");
         showTicks(w, 30);
         QCOMPARE(w.bank, 10000 - 25 + prize);
     } else {
-        runWheelTo(m, phase, target);
+        runWheelTo(m, phase);
         QCOMPARE(w.bank, 10000 - 25);
     }
-    // The exit draws the stop square only when the wheel has not drawn it.
+    // The wheel's start drew the stop square with the start square: the exit
+    // stops the ball there and draws nothing.
     const qsizetype picks = m.doubles.random.asked.size();
-    if (drawnByExit)
-        m.doubles.random.push({target});
     w.xit_Click();
-    QCOMPARE(m.doubles.random.asked.size(), picks + (drawnByExit ? 1 : 0));
-    if (drawnByExit)
-        QCOMPARE(m.doubles.random.asked.last(), 16);
+    QCOMPARE(m.doubles.random.asked.size(), picks);
     QCOMPARE(int(w.balltarget), target);
 
     // Paid once, booked as the show books it; the books balance.
@@ -1081,6 +1066,88 @@ void TestWheel::exitSettlesTheWheel()
     w.creditpendingmoney();
     QCOMPARE(w.bank, bank);
     QCOMPARE(w.jackpotbank, 700 + (jackpot ? prize : 0));
+}
+
+void TestWheel::crashDuringTheWheelKeepsThePrizeOnce_data()
+{
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("prize");
+    QTest::addColumn<int>("jackpot");   // 0 bet prize, else 1 grand 2 major 3 minor
+    QTest::addColumn<int>("lines");     // the lines played once the wheel runs
+    // The jackpots after the spin's growth: grand 2,345,678, major 234,567,
+    // minor 2,480. Bet prizes at 25 lines x 1 coin.
+    const struct { int target, prize, jackpot; } prizes[] = {{4, 2345678, 1}, {8, 750, 0}, {6, 2480, 3}, {13, 234567, 2}};
+    int k = 0;
+    for (const char* phase : kPhases)
+        for (int twice = 0; twice < 2; ++twice, ++k) {
+            const auto& p = prizes[k % 4];
+            QTest::addRow("%s, square %d", phase, p.target) << QString(phase) << p.target << p.prize << p.jackpot
+                                                            << 25;
+        }
+    QTest::newRow("after the show, square 4") << "after the show" << 4 << 2345678 << 1 << 25;
+    // The bet prizes are those of the lines played when the ball stops.
+    QTest::newRow("fast run, 5 lines chosen, square 8") << "fast run" << 8 << 150 << 0 << 5;
+    QTest::newRow("bells, 10 lines chosen, square 2") << "bells" << 2 << 100 << 0 << 10;
+}
+
+// The game ends without its exit (a kill, a crash, a power cut) at a moment of
+// the wheel's run: what was kept is the record with the prize paid and booked
+// once, and the next start holds it so and pays nothing more.
+void TestWheel::crashDuringTheWheelKeepsThePrizeOnce()
+{
+    QFETCH(QString, phase);
+    QFETCH(int, target);
+    QFETCH(int, prize);
+    QFETCH(int, jackpot);
+    QFETCH(int, lines);
+    Machine m;
+    auto& w = startMachine(m, 10000);
+    w.jackpotbank = 700;
+    w.grandwon = 1;
+    w.majorwon = 2;
+    w.minorwon = 3;
+    w.total = 99;
+
+    // A losing paid spin with three bells; the jackpots grow to round figures.
+    QVERIFY(scriptBellSpin(m, false, target) == 0);
+    w.grand = 2345678 - reels::jackpotgrowth[reels::kGrand].step;
+    w.major = 234567 - reels::jackpotgrowth[reels::kMajor].step;
+    w.minor = 2480 - reels::kMinorGrowth;
+    w.pplay_MouseDown(1, 1, 0, 0, 0);
+    QVERIFY(w.tmrbell->isEnabled());
+    if (lines != 25) {
+        constexpr int kButton[] = {0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 3};
+        w.payline_MouseDown(kButton[lines], 1, 0, 0, 0);
+        QCOMPARE(int(w.linesplayed), lines);
+    }
+    if (phase == "after the show") {
+        runWheelTo(m, "prize show");
+        showTicks(w, 30);
+        QVERIFY(!w.wheelrunning());
+    } else {
+        runWheelTo(m, phase);
+        QVERIFY(w.wheelrunning());
+    }
+
+    // The store as the crash leaves it, and a new start on it.
+    const QMap<QString, QString> kept = m.doubles.settings.values;
+    m.w.reset();
+    Machine next;
+    next.doubles.settings.values = kept;
+    auto& again = next.start();
+    QCOMPARE(again.bank, 10000 - 25 + prize);
+    QCOMPARE(again.total, 99);
+    QCOMPARE(again.games, 1);
+    QCOMPARE(again.jackpotbank, 700 + (jackpot ? prize : 0));
+    QCOMPARE(int(again.grandwon), 1 + (jackpot == 1));
+    QCOMPARE(int(again.majorwon), 2 + (jackpot == 2));
+    QCOMPARE(int(again.minorwon), 3 + (jackpot == 3));
+    QCOMPARE(again.grand, jackpot == 1 ? reels::kGrandFloor : 2345678);
+    QCOMPARE(again.major, jackpot == 2 ? reels::kMajorFloor : 234567);
+    QCOMPARE(again.minor, jackpot == 3 ? reels::kMinorFloor : 2480);
+    QCOMPARE(again.wheelprize, 0);
+    QVERIFY(!again.wheelrunning());
 }
 
 SLOTS_TEST_MAIN(TestWheel)

@@ -903,10 +903,11 @@ void TestSettlement::wheelStart()
     w.jackpotball21->show();
     w.jackpotball31->show();
     pushDraw(m, bells, 1);
-    m.doubles.random.push({12});   // the start square
+    m.doubles.random.push({12, 7});   // the start square, then the stop square
     w.drawreel1();
 
-    QCOMPARE(m.doubles.random.asked.last(), 16);
+    // The stop square is drawn right after the start square.
+    QCOMPARE(m.doubles.random.asked.mid(m.doubles.random.asked.size() - 2), QList<int>({16, 16}));
     QCOMPARE(int(w.jackpotcount), 0);
     QVERIFY(w.tmrbell->isEnabled());
     QVERIFY(!w.tmrshowjackpot->isEnabled());
@@ -918,7 +919,7 @@ void TestSettlement::wheelStart()
     QCOMPARE(int(w.balltop), 0);
     QCOMPARE(int(w.balllaps), 0);
     QCOMPARE(int(w.balldecided), 0);
-    QCOMPARE(int(w.balltarget), 0);
+    QCOMPARE(int(w.balltarget), 7);
     QCOMPARE(int(w.ballinterval), 0);
     QVERIFY(w.jackpotball11->isHidden());
     QVERIFY(w.jackpotball21->isHidden());

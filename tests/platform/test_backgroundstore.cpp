@@ -1,0 +1,147 @@
+// The store whose saves during play run on a thread of its own: what the
+// window thread waits for while a save is held up on the disk.
+#include "common/testmain.h"
+#include "platform/backgroundstore.h"
+#include "platform/doubles.h"
+
+#include <QTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using platform::SettingsValue;
+
+namespace {
+
+// A bound meant for a hang only: a test that needs it has failed already.
+constexpr auto kHang = std::chrono::seconds(60);
+
+// An in-memory store whose saves wait at a gate the test opens, as a save
+// waits for a slow disk. It records each batch it was asked to save.
+class GatedStore : public platform::MemorySettings {
+public:
+    bool writeBatch(const QList<SettingsValue>& values) override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++started;
+        changed.notify_all();
+        changed.wait_for(lock, kHang, [this] { return open; });
+        saved.append(values);
+        return platform::MemorySettings::writeBatch(values);
+    }
+    QString read(const QString& app, const QString& section, const QString& key) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        readsDuringASave += started > saved.size() ? 1 : 0;
+        return platform::MemorySettings::read(app, section, key);
+    }
+    // Waits until `n` saves have started.
+    bool waitForStart(int n)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, kHang, [&] { return started >= n; });
+    }
+    void openGate()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+    bool gateOpen()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return open;
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    int started = 0;
+    int readsDuringASave = 0;
+    QList<QList<SettingsValue>> saved;
+};
+
+QList<SettingsValue> record(const QString& bank, const QString& games)
+{
+    return {{"darirarura", "player1", "bank", bank},
+            {"darirarura", "player1", "games", games},
+            {"davivuz", "player1", "grand", "2000000"}};
+}
+
+QStringList texts(const QList<SettingsValue>& batch)
+{
+    QStringList t;
+    for (const SettingsValue& v : batch)
+        t << v.app + "/" + v.section + "/" + v.key + "=" + v.value;
+    return t;
+}
+
+} // namespace
+
+class TestBackgroundStore : public QObject {
+    Q_OBJECT
+private slots:
+    // While a save is held up on the disk, the window thread reads without
+    // waiting for it: a key of a batch handed over gives that batch's value,
+    // any other key what the store holds.
+    void readsDoNotWaitForASave()
+    {
+        GatedStore disk;
+        disk.values["darirarura/notice/autoplay"] = "-1";
+        disk.values["darirarura/player1/bank"] = "100";
+        platform::BackgroundStore store(disk, true);
+        store.saveLater(record("200", "1"));
+        QVERIFY(disk.waitForStart(1));
+        store.saveLater(record("300", "2"));
+
+        QCOMPARE(store.read("darirarura", "notice", "autoplay"), QString("-1"));
+        QCOMPARE(store.read("darirarura", "player1", "bank"), QString("300"));
+        QCOMPARE(store.read("davivuz", "player1", "grand"), QString("2000000"));
+        QCOMPARE(store.read("darirarura", "player2", "bank"), QString());
+        // Answered while the first save still waited at the gate.
+        QVERIFY(!disk.gateOpen());
+        QCOMPARE(disk.readsDuringASave, 2);
+
+        disk.openGate();
+        store.wait();
+        QCOMPARE(store.read("darirarura", "player1", "bank"), QString("300"));
+        QCOMPARE(disk.values.value("darirarura/player1/bank"), QString("300"));
+    }
+
+    // A save the caller waits for (the exit's) takes the batches still
+    // waiting into its own: it waits for the save under way and makes one
+    // save of its own, whose values win; the values of the batches it took
+    // in that it does not hold are saved with it.
+    void aWaitedSaveTakesInTheBatchesStillWaiting()
+    {
+        GatedStore disk;
+        platform::BackgroundStore store(disk, true);
+        store.saveLater(record("200", "1"));
+        QVERIFY(disk.waitForStart(1));
+        store.saveLater(record("300", "2"));
+        store.saveLater({{"darirarura", "notice", "autoplay", "-1"}});
+        store.saveLater(record("400", "3"));
+
+        bool ok = false;
+        std::thread exit([&] { ok = store.writeBatch(record("500", "4")); });
+        // The waiting batches are taken in before the save under way ends.
+        while (store.dropped() < 3)
+            std::this_thread::yield();
+        disk.openGate();
+        exit.join();
+        QVERIFY(ok);
+
+        QCOMPARE(disk.saved.size(), 2);
+        QCOMPARE(texts(disk.saved.at(0)), texts(record("200", "1")));
+        QCOMPARE(texts(disk.saved.at(1)), texts(record("500", "4")) << "darirarura/notice/autoplay=-1");
+        QCOMPARE(disk.values.value("darirarura/player1/bank"), QString("500"));
+        QCOMPARE(disk.values.value("darirarura/player1/games"), QString("4"));
+        QCOMPARE(disk.values.value("darirarura/notice/autoplay"), QString("-1"));
+        QCOMPARE(store.handedOver(), 4);
+    }
+};
+
+SLOTS_TEST_MAIN(TestBackgroundStore)
+#include "test_backgroundstore.moc"

@@ -6,8 +6,13 @@
 // record handed to the store's thread) is timed, then the save itself on the
 // store's thread (both files written, flushed and committed as one). Then the
 // same record saved on the window thread, as the exit and the options window
-// save it, waiting for the disk. Medians and worsts, in milliseconds.
+// save it, waiting for the disk. Then what the window thread waits while a
+// save is under way: AUTOPLAY ON pressed (it reads its notice flag; its
+// first spin runs inside the press), and the exit's save with two more
+// records still waiting behind the one under way. Medians and worsts, in
+// milliseconds. A slow disk can be had with an fsync that sleeps, preloaded.
 #include "cabinet/dezeriv.h"
+#include "platform/backgroundstore.h"
 #include "platform/doubles.h"
 #include "timedsettings.h"
 
@@ -63,6 +68,11 @@ int main(int argc, char** argv)
     {
         cabinet::dezeriv w(services);
         w.load();
+        auto* kept = dynamic_cast<platform::BackgroundStore*>(w.services().settings);
+        if (!kept) {
+            std::fprintf(stderr, "bench_save: the window keeps no record in the background\n");
+            return 1;
+        }
         store.take();
         std::printf("bench_save: %d rounds, the store in %s\n", rounds, qPrintable(folder.path()));
 
@@ -73,9 +83,8 @@ int main(int argc, char** argv)
             t.start();
             w.keeprecord();
             handOver.push_back(t.nsecsElapsed() / 1e6);
-            // A read waits for the store's thread: each save is timed alone.
-            w.services().settings->read(QStringLiteral("darirarura"), QStringLiteral("player1"),
-                                        QStringLiteral("bank"));
+            // Each save is timed alone.
+            kept->wait();
         }
         QCoreApplication::sendPostedEvents();
         report("window thread, keeping the record:", handOver);
@@ -92,6 +101,58 @@ int main(int argc, char** argv)
         }
         store.take();
         report("window thread, saving and waiting (the exit):", onWindow);
+
+        // AUTOPLAY ON, its notice already passed, pressed with no save under
+        // way and right after a game's record was handed over. Its first
+        // spin runs inside the press, on the doubles' clock and randomness.
+        w.services().settings->write(QStringLiteral("darirarura"), QStringLiteral("notice"),
+                                     QStringLiteral("autoplay"), QStringLiteral("-1"));
+        w.bank = 1000000;
+        std::vector<double> pressIdle, pressSaving;
+        const int presses = std::max(3, rounds / 10);
+        for (int i = 0; i < 2 * presses; ++i) {
+            const bool saving = i % 2 == 1;
+            kept->wait();
+            if (saving)
+                w.keeprecord();
+            QElapsedTimer t;
+            t.start();
+            w.autoplayon_MouseDown(1, 0, 0, 0);
+            (saving ? pressSaving : pressIdle).push_back(t.nsecsElapsed() / 1e6);
+            w.autoplayon_MouseUp(1, 0, 0, 0);
+            w.autoplayoff_MouseDown(1, 0, 0, 0);
+            w.autoplayoff_MouseUp(1, 0, 0, 0);
+            QCoreApplication::sendPostedEvents();
+        }
+        kept->wait();
+        store.take();
+        report("window thread, AUTOPLAY ON, no save under way:", pressIdle);
+        report("window thread, AUTOPLAY ON, a save under way:", pressSaving);
+
+        // The exit's save while one save is under way and two more records
+        // wait behind it.
+        std::vector<double> exitBehind;
+        for (int i = 0; i < presses; ++i) {
+            kept->wait();
+            for (int k = 0; k < 3; ++k) {
+                w.bank = 300000 + 3 * i + k;
+                w.keeprecord();
+            }
+            w.bank = 400000 + i;
+            QElapsedTimer t;
+            t.start();
+            if (!w.saveplayer())
+                code = 1;
+            exitBehind.push_back(t.nsecsElapsed() / 1e6);
+        }
+        kept->wait();
+        QCoreApplication::sendPostedEvents();
+        const std::vector<double> saves = store.take();
+        report("window thread, the exit behind waiting saves:", exitBehind);
+        std::printf("%-44s %zu saves for %d exits\n", "  saves made for them:", saves.size(), presses);
+        w.bank = 200000 + rounds - 1;
+        if (!w.saveplayer())
+            code = 1;
         if (w.services().settings->read(QStringLiteral("darirarura"), QStringLiteral("player1"),
                                         QStringLiteral("bank"))
             != QString::number(200000 + rounds - 1)) {

@@ -1130,8 +1130,10 @@ void TestWheel::crashDuringTheWheelKeepsThePrizeOnce()
         QVERIFY(w.wheelrunning());
     }
 
-    // The store as the crash leaves it, and a new start on it.
+    // The store as the crash leaves it, and a new start on it. What was kept
+    // is what the exit would write at this moment.
     const QMap<QString, QString> kept = m.doubles.settings.values;
+    m.verifyKeptAsTheExitWrites();
     m.w.reset();
     Machine next;
     next.doubles.settings.values = kept;

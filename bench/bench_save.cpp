@@ -8,8 +8,8 @@
 // same record saved on the window thread, as the exit and the options window
 // save it, waiting for the disk. Then what the window thread waits while a
 // save is under way: AUTOPLAY ON pressed (it reads its notice flag; its
-// first spin runs inside the press), and the exit's save with two more
-// records still waiting behind the one under way. Medians and worsts, in
+// first spin runs inside the press), and the exit's save with a record
+// still waiting behind the one under way. Medians and worsts, in
 // milliseconds. A slow disk can be had with an fsync that sleeps, preloaded.
 #include "cabinet/dezeriv.h"
 #include "platform/backgroundstore.h"
@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -129,15 +130,16 @@ int main(int argc, char** argv)
         report("window thread, AUTOPLAY ON, no save under way:", pressIdle);
         report("window thread, AUTOPLAY ON, a save under way:", pressSaving);
 
-        // The exit's save while one save is under way and two more records
-        // wait behind it.
+        // The exit's save while one save is under way (given a moment to
+        // start) and another record waits behind it.
         std::vector<double> exitBehind;
         for (int i = 0; i < presses; ++i) {
             kept->wait();
-            for (int k = 0; k < 3; ++k) {
-                w.bank = 300000 + 3 * i + k;
-                w.keeprecord();
-            }
+            w.bank = 300000 + 2 * i;
+            w.keeprecord();
+            QThread::msleep(20);
+            w.bank = 300001 + 2 * i;
+            w.keeprecord();
             w.bank = 400000 + i;
             QElapsedTimer t;
             t.start();
@@ -148,7 +150,7 @@ int main(int argc, char** argv)
         kept->wait();
         QCoreApplication::sendPostedEvents();
         const std::vector<double> saves = store.take();
-        report("window thread, the exit behind waiting saves:", exitBehind);
+        report("window thread, the exit behind a waiting save:", exitBehind);
         std::printf("%-44s %zu saves for %d exits\n", "  saves made for them:", saves.size(), presses);
         w.bank = 200000 + rounds - 1;
         if (!w.saveplayer())

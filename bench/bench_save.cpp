@@ -6,7 +6,10 @@
 // record handed to the store's thread) is timed, then the save itself on the
 // store's thread (both files written, flushed and committed as one). Then the
 // same record saved on the window thread, as the exit and the options window
-// save it, waiting for the disk. Medians and worsts, in milliseconds.
+// save it, waiting for the disk. Each is measured twice: with the credit alone
+// changed (a free spin, a card, coins counted in: only darirarura.ini has new
+// text) and with the jackpots changed too (a paid spin grows them: both
+// files). Medians and worsts, in milliseconds.
 #include "cabinet/dezeriv.h"
 #include "platform/doubles.h"
 #include "timedsettings.h"
@@ -28,7 +31,7 @@ void report(const char* what, std::vector<double> ms)
     if (ms.empty())
         return;
     std::sort(ms.begin(), ms.end());
-    std::printf("%-44s median %7.3f ms, worst %7.3f ms (%zu saves)\n", what, ms[ms.size() / 2], ms.back(),
+    std::printf("%-48s median %7.3f ms, worst %7.3f ms (%zu saves)\n", what, ms[ms.size() / 2], ms.back(),
                 ms.size());
 }
 
@@ -66,37 +69,48 @@ int main(int argc, char** argv)
         store.take();
         std::printf("bench_save: %d rounds, the store in %s\n", rounds, qPrintable(folder.path()));
 
-        std::vector<double> handOver;
-        for (int i = 0; i < rounds; ++i) {
-            w.bank = 100000 + i;
-            QElapsedTimer t;
-            t.start();
-            w.keeprecord();
-            handOver.push_back(t.nsecsElapsed() / 1e6);
-            // A read waits for the store's thread: each save is timed alone.
-            w.services().settings->read(QStringLiteral("darirarura"), QStringLiteral("player1"),
-                                        QStringLiteral("bank"));
-        }
-        QCoreApplication::sendPostedEvents();
-        report("window thread, keeping the record:", handOver);
-        report("store thread, the save itself:", store.take());
+        int round = 0;
+        for (const bool jackpots : {false, true}) {
+            const char* kind = jackpots ? "credit and jackpots" : "credit alone";
+            std::printf("%s changed:\n", kind);
+            std::vector<double> handOver;
+            for (int i = 0; i < rounds; ++i) {
+                w.bank = 100000 + ++round;
+                if (jackpots)
+                    w.grand = 2000000 + round;
+                QElapsedTimer t;
+                t.start();
+                w.keeprecord();
+                handOver.push_back(t.nsecsElapsed() / 1e6);
+                // A read waits for the store's thread: each save is timed alone.
+                w.services().settings->read(QStringLiteral("darirarura"), QStringLiteral("player1"),
+                                            QStringLiteral("bank"));
+            }
+            QCoreApplication::sendPostedEvents();
+            report("  window thread, keeping the record:", handOver);
+            report("  store thread, the save itself:", store.take());
 
-        std::vector<double> onWindow;
-        for (int i = 0; i < rounds; ++i) {
-            w.bank = 200000 + i;
-            QElapsedTimer t;
-            t.start();
-            if (!w.saveplayer())
+            std::vector<double> onWindow;
+            for (int i = 0; i < rounds; ++i) {
+                w.bank = 100000 + ++round;
+                if (jackpots)
+                    w.grand = 2000000 + round;
+                QElapsedTimer t;
+                t.start();
+                if (!w.saveplayer())
+                    code = 1;
+                onWindow.push_back(t.nsecsElapsed() / 1e6);
+            }
+            store.take();
+            report("  window thread, saving and waiting (the exit):", onWindow);
+            const QString bank = w.services().settings->read(QStringLiteral("darirarura"), QStringLiteral("player1"),
+                                                            QStringLiteral("bank"));
+            const QString grand = w.services().settings->read(QStringLiteral("davivuz"), QStringLiteral("player1"),
+                                                             QStringLiteral("grand"));
+            if (bank != QString::number(w.bank) || grand != QString::number(w.grand)) {
+                std::fprintf(stderr, "bench_save: the last record did not read back\n");
                 code = 1;
-            onWindow.push_back(t.nsecsElapsed() / 1e6);
-        }
-        store.take();
-        report("window thread, saving and waiting (the exit):", onWindow);
-        if (w.services().settings->read(QStringLiteral("darirarura"), QStringLiteral("player1"),
-                                        QStringLiteral("bank"))
-            != QString::number(200000 + rounds - 1)) {
-            std::fprintf(stderr, "bench_save: the last record did not read back\n");
-            code = 1;
+            }
         }
     }
     tk::setMessageBoxHandler(nullptr);

@@ -618,8 +618,10 @@ void TestProgram::recordThatIsNotAFileIsRefused()
                                     .arg(record));
     QVERIFY(!mainWindow());
     QVERIFY(QFileInfo(record).exists() && !QFileInfo(record).isFile());
+    QStringList left{"darirarura.lock", file};
+    left.sort();
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             (QStringList{"darirarura.lock", file}));
+             left);
 }
 
 // A save cut off after its commit whose rename fails at the start (here

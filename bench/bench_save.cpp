@@ -6,11 +6,14 @@
 // record handed to the store's thread) is timed, then the save itself on the
 // store's thread (both files written, flushed and committed as one). Then the
 // same record saved on the window thread, as the exit and the options window
-// save it, waiting for the disk. Then what the window thread waits while a
-// save is under way: AUTOPLAY ON pressed (it reads its notice flag; its
-// first spin runs inside the press), and the exit's save with a record
-// still waiting behind the one under way. Medians and worsts, in
-// milliseconds. A slow disk can be had with an fsync that sleeps, preloaded.
+// save it, waiting for the disk. Each is measured twice: with the credit alone
+// changed (a free spin, a card, coins counted in: only darirarura.ini has new
+// text) and with the jackpots changed too (a paid spin grows them: both
+// files). Then what the window thread waits while a save is under way:
+// AUTOPLAY ON pressed (it reads its notice flag; its first spin runs inside
+// the press), and the exit's save with a record still waiting behind the one
+// under way. Medians and worsts, in milliseconds. A slow disk can be had with
+// an fsync that sleeps, preloaded.
 #include "cabinet/dezeriv.h"
 #include "platform/backgroundstore.h"
 #include "platform/doubles.h"
@@ -34,7 +37,7 @@ void report(const char* what, std::vector<double> ms)
     if (ms.empty())
         return;
     std::sort(ms.begin(), ms.end());
-    std::printf("%-44s median %7.3f ms, worst %7.3f ms (%zu saves)\n", what, ms[ms.size() / 2], ms.back(),
+    std::printf("%-48s median %7.3f ms, worst %7.3f ms (%zu saves)\n", what, ms[ms.size() / 2], ms.back(),
                 ms.size());
 }
 
@@ -77,31 +80,48 @@ int main(int argc, char** argv)
         store.take();
         std::printf("bench_save: %d rounds, the store in %s\n", rounds, qPrintable(folder.path()));
 
-        std::vector<double> handOver;
-        for (int i = 0; i < rounds; ++i) {
-            w.bank = 100000 + i;
-            QElapsedTimer t;
-            t.start();
-            w.keeprecord();
-            handOver.push_back(t.nsecsElapsed() / 1e6);
-            // Each save is timed alone.
-            kept->wait();
-        }
-        QCoreApplication::sendPostedEvents();
-        report("window thread, keeping the record:", handOver);
-        report("store thread, the save itself:", store.take());
+        int round = 0;
+        for (const bool jackpots : {false, true}) {
+            const char* kind = jackpots ? "credit and jackpots" : "credit alone";
+            std::printf("%s changed:\n", kind);
+            std::vector<double> handOver;
+            for (int i = 0; i < rounds; ++i) {
+                w.bank = 100000 + ++round;
+                if (jackpots)
+                    w.grand = 2000000 + round;
+                QElapsedTimer t;
+                t.start();
+                w.keeprecord();
+                handOver.push_back(t.nsecsElapsed() / 1e6);
+                // Each save is timed alone.
+                kept->wait();
+            }
+            QCoreApplication::sendPostedEvents();
+            report("  window thread, keeping the record:", handOver);
+            report("  store thread, the save itself:", store.take());
 
-        std::vector<double> onWindow;
-        for (int i = 0; i < rounds; ++i) {
-            w.bank = 200000 + i;
-            QElapsedTimer t;
-            t.start();
-            if (!w.saveplayer())
+            std::vector<double> onWindow;
+            for (int i = 0; i < rounds; ++i) {
+                w.bank = 100000 + ++round;
+                if (jackpots)
+                    w.grand = 2000000 + round;
+                QElapsedTimer t;
+                t.start();
+                if (!w.saveplayer())
+                    code = 1;
+                onWindow.push_back(t.nsecsElapsed() / 1e6);
+            }
+            store.take();
+            report("  window thread, saving and waiting (the exit):", onWindow);
+            const QString bank = w.services().settings->read(QStringLiteral("darirarura"), QStringLiteral("player1"),
+                                                            QStringLiteral("bank"));
+            const QString grand = w.services().settings->read(QStringLiteral("davivuz"), QStringLiteral("player1"),
+                                                             QStringLiteral("grand"));
+            if (bank != QString::number(w.bank) || grand != QString::number(w.grand)) {
+                std::fprintf(stderr, "bench_save: the last record did not read back\n");
                 code = 1;
-            onWindow.push_back(t.nsecsElapsed() / 1e6);
+            }
         }
-        store.take();
-        report("window thread, saving and waiting (the exit):", onWindow);
 
         // AUTOPLAY ON, its notice already passed, pressed with no save under
         // way and right after a game's record was handed over. Its first
@@ -127,8 +147,9 @@ int main(int argc, char** argv)
         }
         kept->wait();
         store.take();
-        report("window thread, AUTOPLAY ON, no save under way:", pressIdle);
-        report("window thread, AUTOPLAY ON, a save under way:", pressSaving);
+        std::printf("while a save is under way:\n");
+        report("  window thread, AUTOPLAY ON, no save under way:", pressIdle);
+        report("  window thread, AUTOPLAY ON, a save under way:", pressSaving);
 
         // The exit's save while one save is under way (given a moment to
         // start) and another record waits behind it.
@@ -150,17 +171,8 @@ int main(int argc, char** argv)
         kept->wait();
         QCoreApplication::sendPostedEvents();
         const std::vector<double> saves = store.take();
-        report("window thread, the exit behind a waiting save:", exitBehind);
-        std::printf("%-44s %zu saves for %d exits\n", "  saves made for them:", saves.size(), presses);
-        w.bank = 200000 + rounds - 1;
-        if (!w.saveplayer())
-            code = 1;
-        if (w.services().settings->read(QStringLiteral("darirarura"), QStringLiteral("player1"),
-                                        QStringLiteral("bank"))
-            != QString::number(200000 + rounds - 1)) {
-            std::fprintf(stderr, "bench_save: the last record did not read back\n");
-            code = 1;
-        }
+        report("  window thread, the exit behind a waiting save:", exitBehind);
+        std::printf("  %-44s %zu for %d exits\n", "saves made for them:", saves.size(), presses);
     }
     tk::setMessageBoxHandler(nullptr);
     return code;

@@ -3,7 +3,9 @@
 # every #include of the program, the asset generator, the benchmarks and the
 # tests runs along them. An include of one of src/'s folders that the table
 # does not allow, or a folder of src/ the table does not name, fails the
-# check with the file, the line and the arrow it would need.
+# check with the file, the line and the arrow it would need. An include by a
+# relative path ("../toolkit/controls.h", "./x.h", "a/../b.h") fails it
+# too: the path would hide the folder it reaches.
 # Usage: layers.sh [source root]
 set -eu
 cd "${1:-$(dirname "$0")/..}"
@@ -37,6 +39,11 @@ FAULTS=$(
   for d in $SRC; do
     case " $FOLDERS " in *" src/$d "*) ;; *) echo "src/$d: a folder the table of tests/layers.sh does not name" ;; esac
   done
+  # A path with a "." or ".." step could reach any folder, whatever it
+  # begins with: such an include is refused, not resolved.
+  grep -rnE --include='*.cpp' --include='*.h' \
+    '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([^">]*/)?\.\.?/' $FOLDERS |
+    sed -E 's|^([^:]+:[0-9]+):.*|\1: a relative include; name the file from src/ (folder/file.h), or by its name alone in its own folder|'
   # One grep and one sed for the whole tree; the rest is the shell's own.
   grep -rnE --include='*.cpp' --include='*.h' \
     '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][A-Za-z0-9_]+/' $FOLDERS |

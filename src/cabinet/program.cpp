@@ -83,11 +83,26 @@ int runprogram(platform::StoreLock& lock, const std::function<platform::Services
         return 0;
 
     // Before anything is read: a save that a kill or a power cut cut off is
-    // completed or undone, and a record file that is not a file (a named
-    // pipe would block the game in its first read) refuses the store.
+    // completed or undone. A record file that is not a file (a named pipe
+    // would block the game in its first read) refuses the store, and so does
+    // a save that cannot be completed (a rename that fails): its files would
+    // be read half saved. Nothing is written; the next start tries again.
     const platform::Services chosen = services();
-    if (chosen.settings && !chosen.settings->prepare(dezeriv::recordapps()))
-        return refuse(chosen.settings->lastErrorFile(), chosen.settings->lastErrorReason());
+    if (chosen.settings && !chosen.settings->prepare(dezeriv::recordapps())) {
+        const QString file = tk::unbrokenPath(chosen.settings->lastErrorFile());
+        if (chosen.settings->lastErrorNotAFile())
+            tk::msgbox(QStringLiteral("The player's record file %1 is not a regular file. Move it out of the way, "
+                                      "then start the game again.")
+                           .arg(file),
+                       tk::vbCritical);
+        else
+            tk::msgbox(QStringLiteral("The game could not finish saving the player's record: the file %1 could "
+                                      "not be replaced: %2. The game will not start, so as not to use a half-saved "
+                                      "record; it will try again at the next start.")
+                           .arg(file, chosen.settings->lastErrorReason()),
+                       tk::vbCritical);
+        return 1;
+    }
 
     dezeriv game(chosen);
     // A second request while the exit writes the record ends the process.

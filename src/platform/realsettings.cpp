@@ -51,6 +51,83 @@ void escapedKey(const QString& key, QByteArray& out)
     }
 }
 
+// A section or key name as QSettings reads it from the file: '\\' is '/',
+// %XX and %UXXXX are characters (a '%' that begins neither stays), the rest
+// is UTF-8.
+QString unescapedKey(const QByteArray& raw)
+{
+    QString key;
+    QByteArray run;
+    auto hexValue = [&raw](qsizetype at, int digits) {
+        if (at + digits > raw.size())
+            return -1;
+        bool ok = false;
+        const int v = raw.mid(at, digits).toInt(&ok, 16);
+        return ok ? v : -1;
+    };
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const char ch = raw.at(i);
+        int code = -1;
+        int length = 0;
+        if (ch == '%') {
+            if (i + 1 < raw.size() && raw.at(i + 1) == 'U' && (code = hexValue(i + 2, 4)) >= 0)
+                length = 6;
+            else if ((code = hexValue(i + 1, 2)) >= 0)
+                length = 3;
+        }
+        if (ch == '\\' || length > 0) {
+            key += QString::fromUtf8(run);
+            run.clear();
+            key += ch == '\\' ? QChar(u'/') : QChar(char16_t(code));
+            i += std::max(length, 1) - 1;
+        } else {
+            run += ch;
+        }
+    }
+    return key + QString::fromUtf8(run);
+}
+
+// Whether QSettings gives back the value of this key ("section/key"): it
+// drops a slash at either end and folds doubled ones, and answers nothing
+// for an empty key.
+bool addressable(const QString& key)
+{
+    return !key.isEmpty() && !key.startsWith(QLatin1Char('/')) && !key.endsWith(QLatin1Char('/'))
+        && !key.contains(QLatin1String("//"));
+}
+
+// The lines of an INI text whose key QSettings reads but cannot give back
+// (a line a person wrote with nothing before its '=', "=novalue"), each
+// as it stands, by the section it is in ("" outside any section).
+QMap<QString, QByteArrayList> unaddressableLines(const QByteArray& text)
+{
+    QMap<QString, QByteArrayList> lines;
+    QString section;
+    for (QByteArray line : text.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith('[')) {
+            const qsizetype end = trimmed.indexOf(']');
+            const QByteArray raw = trimmed.mid(1, end < 0 ? -1 : end - 1).trimmed();
+            if (raw.compare("general", Qt::CaseInsensitive) == 0)
+                section.clear();
+            else if (raw.compare("%general", Qt::CaseInsensitive) == 0)
+                section = QString::fromLatin1(raw.mid(1));
+            else
+                section = unescapedKey(raw);
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (trimmed.startsWith(';') || equals < 0)
+            continue;
+        const QString key = unescapedKey(line.left(equals).trimmed());
+        if (!addressable(section.isEmpty() ? key : section + QLatin1Char('/') + key))
+            lines[section] << line;
+    }
+    return lines;
+}
+
 // A value's text as QSettings writes it: control characters, '"' and '\'
 // escaped, other text as UTF-8, the whole in quotes when it holds ';', ','
 // or '=' or begins or ends with a blank.
@@ -96,6 +173,12 @@ void escapedString(const QString& text, QByteArray& out)
                 escapeNextIfDigit = true;
             } else if (binary) {
                 out += char(ch);
+            } else if (ch == 0xFEFF) {
+                // A UTF-8 reader takes U+FEFF at the start of a run of text
+                // for a byte order mark and drops it: written as an escape,
+                // it reads back wherever it stands.
+                out += "\\xfeff";
+                escapeNextIfDigit = true;
             } else {
                 out += QByteArray(toUtf8(qc));
             }
@@ -185,6 +268,54 @@ void stampAfter(int fd, const QString& file)
 
 QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 
+// Whether anything (a file, a link, even one to nowhere, a named pipe, a
+// folder) has this name; links are not followed.
+bool anyEntry(const QString& path, struct stat* st = nullptr)
+{
+    struct stat own {};
+    return ::lstat(encoded(path).constData(), st ? st : &own) == 0;
+}
+
+// The whole text of a regular file, read without blocking on a named pipe;
+// links are followed only when `followLink`. False when the file is missing
+// or is anything but a regular file, or cannot be read.
+bool readRegular(const QString& path, QByteArray& text, bool followLink)
+{
+    const int fd = ::open(encoded(path).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    text.clear();
+    char buffer[16384];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        text.append(buffer, n);
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Makes a file of the shared folder afresh for writing: whatever has its
+// name (a file a kill left, a link another program put there, a named pipe)
+// is removed first, never followed, and the file is made anew, refusing a
+// name that appeared meanwhile and a link. -1 with errno set when it cannot
+// be made (a folder of that name: EISDIR).
+int createFresh(const QString& path)
+{
+    const QByteArray name = encoded(path);
+    if (::unlink(name.constData()) != 0 && errno != ENOENT)
+        return -1;
+    return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
 // Whether the path names a regular file (through symlinks) or nothing yet.
 // Anything else (a named pipe, a device, a folder) is never opened: opening
 // a named pipe blocks until a writer comes.
@@ -251,6 +382,7 @@ struct RealSettings::Pending {
     QString file;        // the INI file
     QString temporary;   // its new text, until renamed over it
     QByteArray text;
+    bool changed = true;   // false when the file already holds the text
 };
 
 RealSettings::RealSettings(QString folder)
@@ -324,6 +456,7 @@ bool RealSettings::writeBatch(const QList<SettingsValue>& values)
     error.clear();
     errorFile.clear();
     stopped = false;
+    notAFile = false;
     // The values whose names may address the store, and their applications
     // in the order they first appear: one file each.
     // A value with a refused name is skipped; the others are saved, and the
@@ -358,11 +491,18 @@ bool RealSettings::saveAll(const QStringList& apps, const QList<SettingsValue>& 
 {
     const QString dir = folderPath();
     QDir().mkpath(dir);
+    for (const QString& app : apps)
+        if (!owned.contains(app))
+            owned << app;
     // A save of this run that was cut off after its commit (a rename that
-    // failed) is completed before anything newer is written.
+    // failed) is completed before anything newer is written; while it cannot
+    // be, nothing newer is.
+    for (const QString& app : std::as_const(owned)) {
+        const QString pending = QDir(dir).filePath(app + kCommitSuffix);
+        if (!fileName(app).isEmpty() && anyEntry(pending) && !finishCommit(pending))
+            return false;
+    }
     const QString commitFile = QDir(dir).filePath(apps.first() + kCommitSuffix);
-    if (QFileInfo::exists(commitFile))
-        finishCommit(commitFile);
 
     std::vector<Pending> files;
     for (const QString& app : std::as_const(apps)) {
@@ -373,10 +513,15 @@ bool RealSettings::saveAll(const QStringList& apps, const QList<SettingsValue>& 
         for (const SettingsValue& v : std::as_const(accepted))
             if (v.app == app)
                 ofApp << v;
-        if (!newText(p.file, ofApp, p.text))
+        if (!newText(p, ofApp))
             return false;
-        files.push_back(std::move(p));
+        // A file that already holds its new text is left alone: nothing of
+        // it is written or flushed.
+        if (p.changed)
+            files.push_back(std::move(p));
     }
+    if (files.empty())
+        return true;
 
     // Until the commit file is whole, a failure leaves the old files: what
     // was made so far is removed (a kill's leftovers by the next prepare()).
@@ -393,6 +538,22 @@ bool RealSettings::saveAll(const QStringList& apps, const QList<SettingsValue>& 
         if (!writeTemporary(p))
             return undo(false);
 
+    if (files.size() == 1) {
+        // One file changes: its rename alone replaces it whole, and no commit
+        // file is needed. Its text is on the disk before the rename (flushed
+        // above), and the rename before the call returns (the folder
+        // flushed); a temporary file a kill leaves is removed by prepare().
+        const Pending& p = files.front();
+        if (step(SaveStep::Rename, p.file)
+            && ::rename(encoded(p.temporary).constData(), encoded(p.file).constData()) != 0)
+            fail(p.file, systemReason(errno));
+        if (!error.isEmpty())
+            return undo(false);
+        if (step(SaveStep::SyncFolder, dir))
+            syncFolder(dir);
+        return !stopped;
+    }
+
     QByteArray commit = kCommitHead + '\n';
     for (const Pending& p : files)
         commit += QFile::encodeName(QFileInfo(p.temporary).fileName()) + ' '
@@ -401,7 +562,7 @@ bool RealSettings::saveAll(const QStringList& apps, const QList<SettingsValue>& 
     commit += kCommitEnd + '\n';
     if (!step(SaveStep::WriteCommit, commitFile))
         return undo(true);
-    const int fd = ::open(encoded(commitFile).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = createFresh(commitFile);
     if (fd < 0) {
         fail(commitFile, systemReason(errno));
         return undo(true);
@@ -433,8 +594,9 @@ bool RealSettings::saveAll(const QStringList& apps, const QList<SettingsValue>& 
         }
     }
     // The new files are in place. A folder that cannot be flushed, or a
-    // commit file left behind (it names temporary files that are gone; the
-    // next save or start removes it), changes nothing of that.
+    // commit file left behind (it names temporary files that are gone and
+    // files that hold its texts; the next save or start removes it),
+    // changes nothing of that.
     if (step(SaveStep::SyncFolder, dir))
         syncFolder(dir);
     if (step(SaveStep::RemoveCommit, commitFile))
@@ -459,20 +621,24 @@ bool RealSettings::step(SaveStep at, const QString& file)
     return true;
 }
 
-bool RealSettings::newText(const QString& file, const QList<SettingsValue>& values, QByteArray& text)
+bool RealSettings::newText(Pending& p, const QList<SettingsValue>& values)
 {
     // What the file holds now, every section and key of it, as QSettings
     // reads it. A file that exists but cannot be read is not replaced: its
     // other sections would be lost.
+    const QString& file = p.file;
     QMap<QString, QVariant> all;
+    QMap<QString, QByteArrayList> kept;
+    QByteArray current;
     int code = 0;
-    if (!regularOrMissing(file, &code))
+    if (!regularOrMissing(file, &code)) {
+        notAFile = true;
         return fail(file, notRegularReason(code));
-    if (QFileInfo::exists(file)) {
-        const int fd = ::open(encoded(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            return fail(file, systemReason(errno));
-        ::close(fd);
+    }
+    const bool exists = QFileInfo::exists(file);
+    if (exists) {
+        if (!readRegular(file, current, true))
+            return fail(file, systemReason(errno ? errno : EIO));
         // A file the player made read-only (or one on a read-only mount) is
         // not replaced, and the save is refused before anything is written:
         // the other file must not change alone.
@@ -480,11 +646,15 @@ bool RealSettings::newText(const QString& file, const QList<SettingsValue>& valu
             return fail(file, systemReason(errno));
         const QSettings old(file, QSettings::IniFormat);
         for (const QString& key : old.allKeys())
-            all.insert(key, old.value(key));
+            if (addressable(key))
+                all.insert(key, old.value(key));
+        // Lines whose key QSettings cannot give back keep their text.
+        kept = unaddressableLines(current);
     }
     for (const SettingsValue& v : values)
         all.insert(v.section + QLatin1Char('/') + v.key, v.value);
-    text = iniText(all);
+    p.text = iniText(all, kept);
+    p.changed = !exists || p.text != current;
     return true;
 }
 
@@ -492,12 +662,12 @@ bool RealSettings::writeTemporary(Pending& p)
 {
     if (!step(SaveStep::WriteTemporary, p.file))
         return false;
-    // A temporary file of the same name left by a kill is replaced; a folder
-    // or anything else of that name fails the save.
-    int code = 0;
-    if (!regularOrMissing(p.temporary, &code))
-        return fail(p.temporary, notRegularReason(code));
-    const int fd = ::open(encoded(p.temporary).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // The temporary file is made afresh: whatever has its name (a file a kill
+    // left, a link another program put in the shared folder) is removed, not
+    // written through. A folder of that name fails the save.
+    if (::unlink(encoded(p.temporary).constData()) != 0 && errno != ENOENT)
+        return fail(p.temporary, systemReason(errno));
+    const int fd = createFresh(p.temporary);
     if (fd < 0)
         return fail(p.file, systemReason(errno));
     QFile out;
@@ -517,89 +687,122 @@ bool RealSettings::writeTemporary(Pending& p)
     return true;
 }
 
-void RealSettings::finishCommit(const QString& commitFile)
+bool RealSettings::finishCommit(const QString& commitFile)
 {
     const QString dir = QFileInfo(commitFile).absolutePath();
+    // The files a commit may name: the store's own, "<app>.ini" with its
+    // temporary file "<app>.ini.new". The folder is shared with every
+    // program of the user; no other file is ever renamed or removed.
+    QList<QByteArray> ownFiles;
+    for (const QString& app : std::as_const(owned))
+        if (!fileName(app).isEmpty())
+            ownFiles << QFile::encodeName(app + QLatin1String(".ini"));
     QList<QByteArrayList> entries;
-    bool whole = false;
-    {
-        QFile in(commitFile);
-        if (regularOrMissing(commitFile) && in.open(QIODevice::ReadOnly)) {
-            const QByteArrayList lines = in.readAll().split('\n');
-            // Whole: the head, at least one entry, the end line, nothing after.
-            whole = lines.size() >= 4 && lines.first() == kCommitHead && lines.last().isEmpty()
-                && lines.at(lines.size() - 2) == kCommitEnd;
-            for (qsizetype i = 1; whole && i < lines.size() - 2; ++i) {
-                const QByteArrayList parts = lines.at(i).split(' ');
-                // Only names of this folder's own files, "<name>.new" beside
-                // "<name>".
-                whole = parts.size() == 4 && parts.at(0) == parts.at(1) + ".new" && !parts.at(1).contains('/')
-                    && !parts.at(1).isEmpty() && !parts.at(1).startsWith('.');
-                if (whole)
-                    entries << parts;
-            }
-        }
-    }
+    QByteArray content;
+    // Read without following a link or blocking on a named pipe: anything
+    // but a regular file is not a whole commit.
+    bool whole = readRegular(commitFile, content, false);
     if (whole) {
-        // Every temporary file still here must be the text the commit names;
-        // one that is gone was renamed already.
-        for (const QByteArrayList& e : std::as_const(entries)) {
-            const QString temporary = QDir(dir).filePath(QFile::decodeName(e.at(0)));
-            if (!QFileInfo::exists(temporary))
-                continue;
-            QFile in(temporary);
-            if (!regularOrMissing(temporary) || !in.open(QIODevice::ReadOnly)) {
-                whole = false;
-                break;
-            }
-            const QByteArray text = in.readAll();
-            if (QByteArray::number(text.size()) != e.at(2) || digest(text) != e.at(3)) {
-                whole = false;
-                break;
-            }
+        const QByteArrayList lines = content.split('\n');
+        // Whole: the head, at least one entry, the end line, nothing after.
+        whole = lines.size() >= 4 && lines.first() == kCommitHead && lines.last().isEmpty()
+            && lines.at(lines.size() - 2) == kCommitEnd;
+        for (qsizetype i = 1; whole && i < lines.size() - 2; ++i) {
+            const QByteArrayList parts = lines.at(i).split(' ');
+            whole = parts.size() == 4 && ownFiles.contains(parts.at(1)) && parts.at(0) == parts.at(1) + ".new";
+            for (const QByteArrayList& e : std::as_const(entries))
+                whole = whole && e.at(1) != parts.at(1);
+            if (whole)
+                entries << parts;
         }
     }
+    // Each file of a whole commit is either still to be renamed (its
+    // temporary file is here, a regular file holding the text the commit
+    // names) or renamed already (its temporary file is gone and the file
+    // holds that text). Anything else (a temporary file that is not the one
+    // named, or one gone while its file holds other text: it never reached
+    // the disk) undoes the save, which leaves both files old.
+    QList<QByteArrayList> toRename;
     for (const QByteArrayList& e : std::as_const(entries)) {
-        const QByteArray temporary = encoded(QDir(dir).filePath(QFile::decodeName(e.at(0))));
-        if (whole)
-            ::rename(temporary.constData(), encoded(QDir(dir).filePath(QFile::decodeName(e.at(1)))).constData());
+        if (!whole)
+            break;
+        const QString temporary = QDir(dir).filePath(QFile::decodeName(e.at(0)));
+        const QString file = QDir(dir).filePath(QFile::decodeName(e.at(1)));
+        QByteArray text;
+        const bool there = anyEntry(temporary);
+        if (there ? !readRegular(temporary, text, false) : !readRegular(file, text, true))
+            whole = false;
         else
-            ::unlink(temporary.constData());
+            whole = QByteArray::number(text.size()) == e.at(2) && digest(text) == e.at(3);
+        if (there)
+            toRename << e;
+    }
+    if (!whole) {
+        // Only the store's own temporary files are removed; prepare() removes
+        // any other of its own that the commit did not name.
+        for (const QByteArrayList& e : std::as_const(entries))
+            ::unlink(encoded(QDir(dir).filePath(QFile::decodeName(e.at(0)))).constData());
+    }
+    for (const QByteArrayList& e : std::as_const(toRename)) {
+        const QString file = QDir(dir).filePath(QFile::decodeName(e.at(1)));
+        if (whole && step(SaveStep::Rename, file)
+            && ::rename(encoded(QDir(dir).filePath(QFile::decodeName(e.at(0)))).constData(),
+                        encoded(file).constData())
+                != 0)
+            fail(file, systemReason(errno));
+        if (!error.isEmpty()) {
+            // The commit file stays: the files are not read half saved, and
+            // the next save or start tries again.
+            syncFolder(dir);
+            return false;
+        }
     }
     syncFolder(dir);
     ::unlink(encoded(commitFile).constData());
     syncFolder(dir);
+    return true;
 }
 
 bool RealSettings::prepare(const QStringList& apps)
 {
     error.clear();
     errorFile.clear();
+    stopped = false;
+    notAFile = false;
     for (const QString& app : apps) {
+        if (!owned.contains(app))
+            owned << app;
         const QString file = fileName(app);
         int code = 0;
-        if (!file.isEmpty() && !regularOrMissing(file, &code))
+        if (!file.isEmpty() && !regularOrMissing(file, &code)) {
+            notAFile = true;
             return fail(file, notRegularReason(code));
+        }
     }
     const QString dir = folderPath();
     if (dir.isEmpty())
         return true;
     for (const QString& app : apps) {
         const QString commitFile = QDir(dir).filePath(app + kCommitSuffix);
-        if (!fileName(app).isEmpty() && QFileInfo::exists(commitFile))
-            finishCommit(commitFile);
+        if (!fileName(app).isEmpty() && anyEntry(commitFile) && !finishCommit(commitFile))
+            return false;
     }
     // Temporary files that no commit names: a save cut off before its
-    // commit ("<file>.new"), or one of the earlier writer's leftovers
+    // commit ("<file>.new", removed whatever it is, a link or a named pipe
+    // included, without following or opening it; only a folder, which no
+    // save makes, is left), or one of the earlier writer's leftovers
     // ("<file>.XXXXXX", six random letters and digits; a plain word of six
     // letters in one case, such as a backup the player named, is kept).
     for (const QString& app : apps) {
         const QString file = fileName(app);
         if (file.isEmpty())
             continue;
+        struct stat st {};
+        if (anyEntry(file + kTemporarySuffix, &st) && !S_ISDIR(st.st_mode))
+            ::unlink(encoded(file + kTemporarySuffix).constData());
         const QString base = QFileInfo(file).fileName();
         static const QRegularExpression leftover(
-            QStringLiteral("^\\.new$|^\\.(?=[A-Za-z0-9]{6}$)(?=.*[0-9]|.*[A-Z].*[a-z]|.*[a-z].*[A-Z])"));
+            QStringLiteral("^\\.(?=[A-Za-z0-9]{6}$)(?=.*[0-9]|.*[A-Z].*[a-z]|.*[a-z].*[A-Z])"));
         for (const QFileInfo& e : QDir(dir).entryInfoList({base + QLatin1String(".*")}, QDir::Files | QDir::Hidden | QDir::System)) {
             if (leftover.match(e.fileName().mid(base.size())).hasMatch() && e.isFile() && !e.isSymLink())
                 ::unlink(encoded(e.filePath()).constData());
@@ -609,10 +812,12 @@ bool RealSettings::prepare(const QStringList& apps)
     return true;
 }
 
-QByteArray RealSettings::iniText(const QMap<QString, QVariant>& values)
+QByteArray RealSettings::iniText(const QMap<QString, QVariant>& values, const QMap<QString, QByteArrayList>& lines)
 {
     // Section -> key within it -> value, both in sorted order.
     QMap<QString, QMap<QString, QVariant>> sections;
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+        sections[it.key()];
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
         if (slash < 0)
@@ -640,6 +845,10 @@ QByteArray RealSettings::iniText(const QMap<QString, QVariant>& values)
                     + name.mid(1);
         }
         text += '[' + name + "]\n";
+        // The lines kept as they stand first, where the empty key they hold
+        // sorts.
+        for (const QByteArray& line : lines.value(s.key()))
+            text += line + '\n';
         for (auto k = s->cbegin(); k != s->cend(); ++k) {
             escapedKey(k.key(), text);
             text += '=';

@@ -20,12 +20,15 @@ public:
     // One value is a batch of one.
     bool write(const QString& app, const QString& section, const QString& key,
                const QString& value) override;
-    // One save for all the files of the batch, all or nothing: each file's
-    // whole new text goes to a temporary file beside it ("<file>.new"),
-    // written, checked and flushed to disk; then a small commit file
-    // ("<first application>.ini.commit") names them with their sizes and
-    // digests and is flushed with the folder; then each temporary file is
-    // renamed over its file, the folder flushed and the commit file removed.
+    // One save for all the files of the batch, all or nothing: each changed
+    // file's whole new text goes to a temporary file beside it
+    // ("<file>.new"), made afresh (never through a link), written, checked
+    // and flushed to disk. A file that already holds its text is left alone.
+    // Two changed files: a small commit file ("<first application>.ini.commit")
+    // names them with their sizes and digests and is flushed with the
+    // folder; then each temporary file is renamed over its file, the folder
+    // flushed and the commit file removed. One changed file: its rename
+    // alone, then the folder flushed.
     // A save that fails before the commit file is whole leaves every file as
     // it was, byte for byte, and removes what it made; one cut off after it
     // (a kill, a power cut) is completed by the next prepare(). Other
@@ -37,14 +40,19 @@ public:
     QString lastError() const override { return error.isEmpty() ? QString() : errorFile + QLatin1String(": ") + error; }
     QString lastErrorFile() const override { return errorFile; }
     QString lastErrorReason() const override { return error; }
+    // Whether the last failure was a record file that exists but is not a
+    // regular file (prepare() refuses it): it has to be moved out of the way.
+    bool lastErrorNotAFile() const override { return notAFile; }
     // Writes go to the disk and wait for it.
     bool blocksOnDisk() const override { return true; }
-    // Before the first read: completes a save whose commit file is whole and
-    // whose temporary files match it, discards one that is not, and removes
-    // temporary files left by a save that never reached its commit. Refuses
-    // (false, lastError()) a file of these applications that exists but is
-    // not a regular file (a named pipe, a device, a folder): opening it could
-    // block the game for ever.
+    // Before the first read: completes a save whose commit file is whole
+    // (naming only these applications' files) and whose files match it,
+    // discards one that is not, and removes temporary files left by a save
+    // that never reached its commit, whatever they are, without following
+    // them. Refuses (false, lastError()) a file of these applications that
+    // exists but is not a regular file (a named pipe, a device, a folder:
+    // opening it could block the game for ever; lastErrorNotAFile()), and a
+    // save whose rename fails, keeping its commit file for the next start.
     bool prepare(const QStringList& apps) override;
 
     // Steps of a save, in order, for the fault seam below.
@@ -53,7 +61,8 @@ public:
         SyncTemporary,    // ... and flushed to disk
         WriteCommit,      // the commit file is written
         SyncCommit,       // ... and flushed with the folder
-        Rename,           // a temporary file is renamed over its file
+        Rename,           // a temporary file is renamed over its file (also
+                          // when prepare() completes a save)
         SyncFolder,       // the renames are flushed with the folder
         RemoveCommit,     // the commit file is removed
     };
@@ -75,7 +84,10 @@ public:
     // value; a key without a section is in [General]), in the form QSettings
     // writes and reads back to the same values: sections and keys in sorted
     // order, names and values escaped as QSettings escapes them.
-    static QByteArray iniText(const QMap<QString, QVariant>& values);
+    // Lines given by section ("" outside any) go into it as they stand,
+    // first: the lines of a file that QSettings reads but cannot give back.
+    static QByteArray iniText(const QMap<QString, QVariant>& values,
+                              const QMap<QString, QByteArrayList>& lines = {});
 
 protected:
     // Puts the whole text into the opened temporary file; returns the
@@ -94,19 +106,24 @@ private:
     // Saves the accepted values of these applications' files as one.
     bool saveAll(const QStringList& apps, const QList<SettingsValue>& accepted);
     // The new text of an application's file: every key it holds now with the
-    // values set.
-    bool newText(const QString& file, const QList<SettingsValue>& values, QByteArray& text);
+    // values set; and whether it differs from the file's text.
+    bool newText(Pending& p, const QList<SettingsValue>& values);
     bool writeTemporary(Pending& p);
     // Asks the fault seam before a step: false when the save ends there.
     bool step(SaveStep at, const QString& file);
     // Completes the save the commit file names, or discards it when the
-    // commit file or a temporary file is not whole.
-    void finishCommit(const QString& commitFile);
+    // commit file or a temporary file is not whole. False, keeping the
+    // commit file, when a rename fails.
+    bool finishCommit(const QString& commitFile);
 
     QString folder;
     QString error;       // the system's reason of the last failure
     QString errorFile;   // the file it concerns
     bool stopped = false;   // the fault seam ended the save as a kill would
+    bool notAFile = false;   // the last failure: a file that is not a regular file
+    // The applications whose files this store has prepared or saved: the
+    // only files a commit file may name.
+    QStringList owned;
 };
 
 } // namespace platform

@@ -103,6 +103,9 @@ public:
     // own words ("Permission denied").
     virtual QString lastErrorFile() const { return QString(); }
     virtual QString lastErrorReason() const { return lastError(); }
+    // Whether the last failure was a file of the store that exists but is
+    // not a regular file (a named pipe, a device, a folder).
+    virtual bool lastErrorNotAFile() const { return false; }
     // Whether a write waits for a disk: such a store is saved to from a
     // thread of its own during play (see BackgroundStore), so the window
     // never waits for it.

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -243,7 +244,9 @@ private slots:
     void signalBeforeTheRecordIsRead();
     void secondSignalChangesNothing();
     void requestWhileTheExitSavesEndsTheProcess();
+    void recordThatIsNotAFileIsRefused_data();
     void recordThatIsNotAFileIsRefused();
+    void saveThatCannotBeCompletedIsTold();
     void realGameSignalAtStart();
     void realGameSavesWhenTheDisplayGoes();
 };
@@ -579,14 +582,28 @@ void TestProgram::requestWhileTheExitSavesEndsTheProcess()
     QCOMPARE(WEXITSTATUS(status), 0);
 }
 
-// A record file that is not a regular file (here a named pipe, which would
-// block the first read for ever) refuses the store at the start: a box names
-// the file, and the game ends before it reads or writes anything.
+// A record file that is not a regular file (a named pipe would block the
+// first read for ever) refuses the store at the start: a box names the file
+// and says it must be moved out of the way, and the game ends before it
+// reads or writes anything.
+void TestProgram::recordThatIsNotAFileIsRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("darirarura.ini: named pipe") << "darirarura.ini" << "named pipe";
+    QTest::newRow("davivuz.ini: named pipe") << "davivuz.ini" << "named pipe";
+    QTest::newRow("davivuz.ini: folder") << "davivuz.ini" << "folder";
+}
 void TestProgram::recordThatIsNotAFileIsRefused()
 {
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
     QTemporaryDir folder;
-    const QString record = QDir(folder.path()).filePath("darirarura.ini");
-    QCOMPARE(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
+    const QString record = QDir(folder.path()).filePath(file);
+    if (kind == "folder")
+        QVERIFY(QDir().mkdir(record));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
     { platform::ExitSignals clear; }   // a request an earlier test left behind
     platform::RealSettings store(folder.path());
     StoreLock lock(QDir(folder.path()).filePath("darirarura.lock"));
@@ -596,9 +613,84 @@ void TestProgram::recordThatIsNotAFileIsRefused()
     QVERIFY(!p.timedOut);
     QCOMPARE(p.boxes.size(), 1);
     QCOMPARE(p.boxes[0].style, int(tk::vbCritical));
-    QVERIFY2(shown(p.boxes[0]).contains(folder.path() + " (darirarura.ini: "), qPrintable(p.boxes[0].prompt));
+    QCOMPARE(shown(p.boxes[0]), QString("The player's record file %1 is not a regular file. Move it out of the way, "
+                                        "then start the game again.")
+                                    .arg(record));
     QVERIFY(!mainWindow());
     QVERIFY(QFileInfo(record).exists() && !QFileInfo(record).isFile());
+    QStringList left{"darirarura.lock", file};
+    left.sort();
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             left);
+}
+
+// A save cut off after its commit whose rename fails at the start (here
+// the second file's) keeps its commit file: the box names the file and the
+// system's reason, and the game ends without reading or writing the record.
+// The next start completes the save and plays on the new record.
+void TestProgram::saveThatCannotBeCompletedIsTold()
+{
+    struct FailingRename : platform::RealSettings {
+        using RealSettings::RealSettings;
+        int beforeStep(SaveStep step, const QString& file) override
+        {
+            return step == SaveStep::Rename && file.endsWith("davivuz.ini") ? EIO : 0;
+        }
+    };
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    auto put = [&dir](const QString& name, const QByteArray& text) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    put("darirarura.ini", "[notice]\nautoplay=-1\n\n[player1]\nbank=1250\ncurrentplayer=Kim\n");
+    put("davivuz.ini", "[player1]\ngrand=2000000\n");
+    const QByteArray main = "[notice]\nautoplay=-1\n\n[player1]\nbank=4321\ncurrentplayer=Kim\n";
+    const QByteArray jackpots = "[player1]\ngrand=2000100\n";
+    put("darirarura.ini.new", main);
+    put("davivuz.ini.new", jackpots);
+    QByteArray commit = "slots-settings-commit 1\n";
+    for (const auto& [name, text] : {std::pair{QByteArray("darirarura.ini"), main}, {"davivuz.ini", jackpots}})
+        commit += name + ".new " + name + ' ' + QByteArray::number(text.size()) + ' '
+            + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + '\n';
+    commit += "end\n";
+    put("darirarura.ini.commit", commit);
+    { platform::ExitSignals clear; }   // a request an earlier test left behind
+    {
+        FailingRename store(folder.path());
+        StoreLock lock(dir.filePath("darirarura.lock"));
+        Program p;
+        p.store = &store;
+        QCOMPARE(p.run(lock), 1);
+        QVERIFY(!p.timedOut);
+        QCOMPARE(p.boxes.size(), 1);
+        QCOMPARE(p.boxes[0].style, int(tk::vbCritical));
+        QCOMPARE(shown(p.boxes[0]),
+                 QString("The game could not finish saving the player's record: the file %1 could not be "
+                         "replaced: %2. The game will not start, so as not to use a half-saved record; it will try "
+                         "again at the next start.")
+                     .arg(dir.filePath("davivuz.ini"), QString::fromLocal8Bit(strerror(EIO))));
+        QVERIFY(!mainWindow());
+        QCOMPARE(QFileInfo(dir.filePath("darirarura.ini.commit")).size(), commit.size());
+        QVERIFY(QFile::exists(dir.filePath("davivuz.ini.new")));
+    }
+    platform::RealSettings store(folder.path());
+    StoreLock lock(dir.filePath("darirarura.lock"));
+    Program p;
+    p.store = &store;
+    int bank = 0;
+    const int rc = p.run(lock, [&bank] {
+        bank = mainWindow() ? mainWindow()->bank : -1;
+        QVERIFY(mainWindow() && mainWindow()->close());
+    });
+    QCOMPARE(rc, 0);
+    QCOMPARE(bank, 4321);
+    QVERIFY(p.boxes.isEmpty());
+    QCOMPARE(storedValue(folder.path(), "bank"), QString("4321"));
+    QCOMPARE(QSettings(dir.filePath("davivuz.ini"), QSettings::IniFormat).value("player1/grand").toString(),
+             QString("2000100"));
+    QVERIFY(!QFile::exists(dir.filePath("darirarura.ini.commit")));
 }
 
 // The game itself, signalled as soon as it catches the signal (its first

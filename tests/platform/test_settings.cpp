@@ -5,7 +5,9 @@
 #include "platform/backgroundstore.h"
 #include "platform/realsettings.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -24,6 +26,9 @@
 
 using platform::RealSettings;
 using platform::SettingsValue;
+
+Q_DECLARE_METATYPE(platform::SettingsValue)
+Q_DECLARE_METATYPE(platform::RealSettings::SaveStep)
 
 namespace {
 QString fileText(const QString& path)
@@ -153,6 +158,53 @@ private:
 
 const QStringList kApps{"darirarura", "davivuz"};
 
+// A store that records the steps of its saves, and can fail one of them
+// with the system's failure `code` (at its nth call).
+class RecordingSettings : public RealSettings {
+public:
+    explicit RecordingSettings(const QString& folder, SaveStep failAt = SaveStep::WriteTemporary, int nth = 0,
+                               int code = 0)
+        : RealSettings(folder), failAt(failAt), nth(nth), code(code)
+    {
+    }
+    QList<SaveStep> steps;
+
+protected:
+    int beforeStep(SaveStep step, const QString&) override
+    {
+        steps << step;
+        return step == failAt && ++seen == nth ? code : 0;
+    }
+
+private:
+    SaveStep failAt;
+    int nth;
+    int code;
+    int seen = 0;
+};
+
+// The commit file a save writes for these files: "<temporary> <file> <size>
+// <digest>" each, between its head and end lines.
+QByteArray commitText(const QList<QPair<QByteArray, QByteArray>>& files)
+{
+    QByteArray text = "slots-settings-commit 1\n";
+    for (const auto& [name, content] : files)
+        text += name + ".new " + name + ' ' + QByteArray::number(content.size()) + ' '
+            + QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex() + '\n';
+    return text + "end\n";
+}
+
+// The new texts of the two record files in the commit tests.
+const QByteArray kNewMain = "[player1]\nbank=4321\n";
+const QByteArray kNewJackpots = "[player1]\ngrand=2000100\n";
+
+// Whether the path is a symbolic link (not followed).
+bool isLink(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 // The folder's entries, files and folders, each with its content.
 QMap<QString, QByteArray> folderState(const QString& folder)
 {
@@ -160,7 +212,14 @@ QMap<QString, QByteArray> folderState(const QString& folder)
     const QDir dir(folder);
     for (const QFileInfo& e : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         QFile f(e.filePath());
-        state[e.fileName()] = e.isDir() ? QByteArray("<folder>") : (f.open(QIODevice::ReadOnly) ? f.readAll() : "?");
+        if (e.isSymLink())
+            state[e.fileName()] = "<link to " + QFile::encodeName(e.symLinkTarget()) + '>';
+        else if (e.isDir())
+            state[e.fileName()] = "<folder>";
+        else if (!e.isFile())
+            state[e.fileName()] = "<not a file>";   // never opened: a named pipe would block
+        else
+            state[e.fileName()] = f.open(QIODevice::ReadOnly) ? f.readAll() : "?";
     }
     return state;
 }
@@ -194,6 +253,13 @@ private slots:
         QTest::newRow("accents") << QString::fromUtf8("Zoë Ångström");
         QTest::newRow("line break") << "two\nlines";
         QTest::newRow("tab") << "a\tb";
+        // U+FEFF, which a UTF-8 reader drops at the start of a run of text.
+        QTest::newRow("byte order mark first") << QString(QChar(0xFEFF)) + "Kim";
+        QTest::newRow("byte order mark alone") << QString(QChar(0xFEFF));
+        QTest::newRow("byte order mark before a typed value") << QString(QChar(0xFEFF)) + "@Rect(1 2 3 4)";
+        QTest::newRow("byte order mark before hex digits") << "x" + QString(QChar(0xFEFF)) + "beef";
+        QTest::newRow("byte order mark after a quote") << "\"" + QString(QChar(0xFEFF)) + "q\"";
+        QTest::newRow("byte order mark quoted") << QString(QChar(0xFEFF)) + "a,b";
     }
     void roundTrip()
     {
@@ -901,6 +967,390 @@ private slots:
         QCoreApplication::sendPostedEvents();
         QCOMPARE(told, store.handedOver() - store.dropped());
         QCOMPARE(store.handedOver(), 41);
+    }
+
+    // Any text the game writes reads back unchanged through a plain
+    // QSettings, after this save and after later saves of the same file
+    // (each reads the file back and writes it whole): seeded random names
+    // and values made of the characters the INI form escapes or quotes.
+    void randomTextsReadBackThroughQSettings()
+    {
+        QRandomGenerator random(20240611);
+        const QList<QString> pieces{
+            "a", "Z", "0", "f", "F", " ", "  ", "\"", ",", ";", "=", "\\", "\\x41", "@", "@Rect(1 2 3 4)",
+            "@String(", ")", "#", "[", "]", "%", "%41", "%U0041", "\n", "\r", "\t", QString(QChar(0)),
+            QString(QChar(1)), QString(QChar(0x1f)), QString(QChar(0x7f)), QString(QChar(0xa0)),
+            QString(QChar(0xff)), QString(QChar(0xFEFF)), QString::fromUtf8("é"), QString::fromUtf8("日"),
+            QString::fromUtf8("😀"), "General", "general", "true", "-1"};
+        auto text = [&](int most) {
+            QString t;
+            for (int n = int(random.bounded(most + 1)); n > 0; --n)
+                t += pieces.at(int(random.bounded(qsizetype(pieces.size()))));
+            return t;
+        };
+        auto name = [&] {
+            // Names the store takes: not empty, no path separators or "..".
+            static const QStringList sections{"General", "general", "GENERAL", "%General", "player1", "notice"};
+            QString n = random.bounded(3) == 0 ? sections.at(int(random.bounded(qsizetype(sections.size()))))
+                                               : text(4);
+            n.remove('/').remove('\\').replace("..", ".");
+            return n.isEmpty() ? QString("k") : n;
+        };
+        QTemporaryDir folder;
+        RealSettings store(folder.path());
+        QMap<QString, QPair<QStringList, QString>> written;   // "section/key" -> names, value
+        for (int batch = 0; batch < 6; ++batch) {
+            QList<SettingsValue> values;
+            for (int i = 0; i < 50; ++i) {
+                const QString section = name(), key = name(), value = text(6);
+                values.append({"darirarura", section, key, value});
+                written.insert(section + '\n' + key, {{section, key}, value});
+            }
+            QVERIFY2(store.writeBatch(values), qPrintable(store.lastError()));
+            // Read as another program would, from a copy (QSettings keeps
+            // the files it read).
+            const QString copy = QDir(folder.path()).filePath(QString("read%1.ini").arg(batch));
+            QVERIFY(QFile::copy(store.fileName("darirarura"), copy));
+            const QSettings plain(copy, QSettings::IniFormat);
+            for (const auto& [names, value] : std::as_const(written)) {
+                const QVariant read = plain.value(names.at(0) + '/' + names.at(1));
+                QVERIFY2(read.typeId() == QMetaType::QString && read.toString() == value,
+                         qPrintable(QString("[%1] %2 = %3 read as %4")
+                                        .arg(names.at(0), names.at(1), value, read.toString())));
+            }
+        }
+    }
+
+    // A line QSettings reads but cannot give back (an empty key) keeps its
+    // text through a save; the keys around it are saved as usual.
+    void lineWithoutAKeyKeepsItsText_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("in a section") << QByteArray("[player1]\n=novalue\nbank=1\n")
+                                      << QByteArray("[player1]\n=novalue\nbank=4321\n");
+        QTest::newRow("outside any section") << QByteArray("=novalue\n[player1]\nbank=1\n")
+                                             << QByteArray("[General]\n=novalue\n\n[player1]\nbank=4321\n");
+        QTest::newRow("blank key, quoted value") << QByteArray("[player1]\n  = \"a, b\"\nbank=1\n")
+                                                 << QByteArray("[player1]\n  = \"a, b\"\nbank=4321\n");
+        QTest::newRow("in a section with nothing else")
+            << QByteArray("[player1]\nbank=1\n\n[zzz]\n=x\n") << QByteArray("[player1]\nbank=4321\n\n[zzz]\n=x\n");
+    }
+    void lineWithoutAKeyKeepsItsText()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QTemporaryDir folder;
+        RealSettings store(folder.path());
+        writeFile(store.fileName("darirarura"), before);
+        QVERIFY(store.write("darirarura", "player1", "bank", "4321"));
+        QCOMPARE(fileText(store.fileName("darirarura")).toUtf8(), after);
+        // And again: a second save keeps it the same.
+        QVERIFY(store.write("darirarura", "player1", "bank", "4321"));
+        QVERIFY(store.write("darirarura", "player1", "bank", "4320"));
+        QVERIFY(store.write("darirarura", "player1", "bank", "4321"));
+        QCOMPARE(fileText(store.fileName("darirarura")).toUtf8(), after);
+    }
+
+    // A save flushes what it changed, in the order a power cut needs: both
+    // files through the commit file (each temporary file flushed, the commit
+    // file flushed with the folder before the renames, the folder after
+    // them); one file by its rename alone; an unchanged file not at all.
+    void saveFlushesWhatItChanged_data()
+    {
+        using S = RealSettings::SaveStep;
+        QTest::addColumn<QList<SettingsValue>>("values");
+        QTest::addColumn<QList<S>>("steps");
+        QTest::newRow("both files")
+            << record("Kim", "4321")
+            << QList<S>{S::WriteTemporary, S::SyncTemporary, S::WriteTemporary, S::SyncTemporary, S::WriteCommit,
+                        S::SyncCommit, S::Rename, S::Rename, S::SyncFolder, S::RemoveCommit};
+        QTest::newRow("one file") << QList<SettingsValue>{{"darirarura", "player1", "bank", "4321"},
+                                                          {"davivuz", "player1", "grand", "2000000"}}
+                                  << QList<S>{S::WriteTemporary, S::SyncTemporary, S::Rename, S::SyncFolder};
+        QTest::newRow("nothing changed") << QList<SettingsValue>{{"darirarura", "player1", "bank", "100"},
+                                                                 {"davivuz", "player1", "grand", "2000000"}}
+                                         << QList<S>{};
+    }
+    void saveFlushesWhatItChanged()
+    {
+        using S = RealSettings::SaveStep;
+        QFETCH(QList<SettingsValue>, values);
+        QFETCH(QList<S>, steps);
+        QTemporaryDir folder;
+        seedStore(folder.path());
+        RecordingSettings store(folder.path());
+        QVERIFY(store.writeBatch(values));
+        QCOMPARE(store.steps, steps);
+        RealSettings again(folder.path());
+        for (const SettingsValue& v : values)
+            QCOMPARE(again.read(v.app, v.section, v.key), v.value);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"darirarura.ini", "davivuz.ini"}));
+    }
+
+    // A save of one file is all or nothing by its rename: cut off or failed
+    // at any step, the next start finds the file old or new and nothing
+    // beside it, and the other file as it was.
+    void oneFileSaveIsAllOrNothing_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("killed");
+        QTest::addColumn<bool>("newAfter");
+        using S = RealSettings::SaveStep;
+        const QList<std::tuple<const char*, S, bool>> rows{
+            {"writing the temporary file", S::WriteTemporary, false},
+            {"flushing the temporary file", S::SyncTemporary, false},
+            {"renaming it", S::Rename, false},
+            {"flushing the rename", S::SyncFolder, true},
+        };
+        for (const auto& [name, step, newAfterKill] : rows) {
+            QTest::addRow("killed %s", name) << int(step) << true << newAfterKill;
+            if (step != S::SyncFolder)
+                QTest::addRow("failed %s", name) << int(step) << false << false;
+        }
+    }
+    void oneFileSaveIsAllOrNothing()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, killed);
+        QFETCH(bool, newAfter);
+        QTemporaryDir folder;
+        seedStore(folder.path());
+        const auto before = folderState(folder.path());
+        {
+            SteppedSettings store(folder.path(), RealSettings::SaveStep(step), 1,
+                                  killed ? RealSettings::kStopHere : EIO);
+            QVERIFY(!store.writeBatch({{"darirarura", "player1", "bank", "4321"}}));
+            if (!killed) {
+                QCOMPARE(folderState(folder.path()), before);
+                QCOMPARE(store.lastError(),
+                         store.fileName("darirarura") + ": " + QString::fromLocal8Bit(strerror(EIO)));
+            }
+        }
+        RealSettings next(folder.path());
+        QVERIFY(next.prepare(kApps));
+        QCOMPARE(next.read("darirarura", "player1", "bank") == "4321", newAfter);
+        if (!newAfter)
+            QCOMPARE(folderState(folder.path()), before);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"darirarura.ini", "davivuz.ini"}));
+        QCOMPARE(next.read("davivuz", "player1", "grand"), QString("2000000"));
+    }
+
+    // The config folder is shared: whatever another program put under the
+    // name of a temporary file or of the commit file (a link to a file of its
+    // own, a link to nowhere) is never written through. A save makes its
+    // files afresh, and the record files stay regular files.
+    void saveNeverWritesThroughALink_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("dangling");
+        for (const char* name : {"darirarura.ini.new", "davivuz.ini.new", "darirarura.ini.commit"})
+            for (const bool dangling : {false, true})
+                QTest::addRow("%s, %s", name, dangling ? "dangling" : "to a file") << QString(name) << dangling;
+    }
+    void saveNeverWritesThroughALink()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, dangling);
+        QTemporaryDir folder, elsewhere;
+        const QString config = QDir(folder.path()).filePath("config");
+        QVERIFY(QDir().mkpath(config));
+        seedStore(config);
+        const QString target = QDir(elsewhere.path()).filePath("other.conf");
+        if (!dangling)
+            writeFile(target, "other program\n");
+        QVERIFY(QFile::link(target, QDir(config).filePath(name)));
+        RealSettings store(config);
+        QVERIFY2(store.writeBatch(record("Kim", "4321")), qPrintable(store.lastError()));
+        if (dangling)
+            QVERIFY(!QFile::exists(target));
+        else
+            QCOMPARE(fileText(target), QString("other program\n"));
+        for (const char* file : {"darirarura.ini", "davivuz.ini"})
+            QVERIFY(!isLink(QDir(config).filePath(file)) && QFileInfo(QDir(config).filePath(file)).isFile());
+        QCOMPARE(store.read("darirarura", "player1", "bank"), QString("4321"));
+        QCOMPARE(store.read("davivuz", "player1", "grand"), QString("2000100"));
+    }
+
+    // The start removes a leftover temporary file or commit file of any kind
+    // but a folder (a link, a link to nowhere, a named pipe) without
+    // following or opening it.
+    void startRemovesLeftoverNamesWithoutFollowing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        for (const char* name : {"darirarura.ini.new", "davivuz.ini.new", "darirarura.ini.commit"})
+            for (const char* kind : {"link", "dangling link", "named pipe"})
+                QTest::addRow("%s: %s", name, kind) << QString(name) << QString(kind);
+    }
+    void startRemovesLeftoverNamesWithoutFollowing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QTemporaryDir folder, elsewhere;
+        seedStore(folder.path());
+        const auto before = folderState(folder.path());
+        const QString target = QDir(elsewhere.path()).filePath("other.conf");
+        // A whole commit, should one be read through the link.
+        const QByteArray content = name.endsWith(".commit") ? commitText({{"darirarura.ini", kNewMain}}) : kNewMain;
+        if (kind == "link")
+            writeFile(target, content);
+        const QString path = QDir(folder.path()).filePath(name);
+        if (kind == "named pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(target, path));
+        if (name.endsWith(".commit"))
+            writeFile(QDir(folder.path()).filePath("darirarura.ini.new"), kNewMain);
+        RealSettings store(folder.path());
+        QVERIFY(store.prepare(kApps));
+        QCOMPARE(folderState(folder.path()), before);
+        if (kind == "link")
+            QCOMPARE(fileText(target).toUtf8(), content);
+        else
+            QVERIFY(!QFile::exists(target));
+    }
+
+    // A commit file moves only the record's own two files: one that names
+    // any other file is not whole, and the start touches nothing but the
+    // record's own temporary files.
+    void commitMovesOnlyTheRecordsFiles_data()
+    {
+        QTest::addColumn<QByteArray>("commit");
+        const QByteArray other = "other program\n";
+        QTest::newRow("another file, digest matching") << commitText({{"other.conf", other}});
+        QTest::newRow("another file, digest wrong") << commitText({{"other.conf", "something else"}});
+        QByteArray garbage = commitText({{"other.conf", other}});
+        garbage.insert(garbage.indexOf("end\n"), "garbage\n");
+        QTest::newRow("another file, then a garbage line") << garbage;
+        QTest::newRow("another file beside a record file")
+            << commitText({{"darirarura.ini", kNewMain}, {"other.conf", other}});
+        QTest::newRow("another ini file") << commitText({{"other.ini", other}});
+        QTest::newRow("the lock file") << commitText({{"darirarura.lock", other}});
+    }
+    void commitMovesOnlyTheRecordsFiles()
+    {
+        QFETCH(QByteArray, commit);
+        QTemporaryDir folder;
+        seedStore(folder.path());
+        const QDir dir(folder.path());
+        for (const char* name : {"other.conf", "other.ini", "darirarura.lock"}) {
+            writeFile(dir.filePath(name), "old\n");
+            writeFile(dir.filePath(QString(name) + ".new"), "other program\n");
+        }
+        const auto before = folderState(folder.path());
+        writeFile(dir.filePath("darirarura.ini.new"), kNewMain);
+        writeFile(dir.filePath("darirarura.ini.commit"), commit);
+        RealSettings store(folder.path());
+        QVERIFY(store.prepare(kApps));
+        QCOMPARE(folderState(folder.path()), before);
+    }
+
+    // A whole commit whose temporary file is gone counts that file as
+    // renamed only when the file holds the text the commit names; otherwise
+    // the save is undone and both files stay old.
+    void missingTemporaryCountsOnlyWhenItsFileMatches_data()
+    {
+        QTest::addColumn<bool>("mainThere");       // darirarura.ini.new
+        QTest::addColumn<bool>("jackpotsThere");   // davivuz.ini.new
+        QTest::addColumn<bool>("mainRenamed");     // darirarura.ini already new
+        QTest::addColumn<bool>("jackpotsRenamed");
+        QTest::addColumn<bool>("newAfter");
+        QTest::newRow("second gone, its file old") << true << false << false << false << false;
+        QTest::newRow("first gone, its file old") << false << true << false << false << false;
+        QTest::newRow("both gone, files old") << false << false << false << false << false;
+        QTest::newRow("second gone, its file new") << true << false << false << true << true;
+        QTest::newRow("first gone, its file new") << false << true << true << false << true;
+        QTest::newRow("both gone, files new") << false << false << true << true << true;
+        QTest::newRow("both there") << true << true << false << false << true;
+    }
+    void missingTemporaryCountsOnlyWhenItsFileMatches()
+    {
+        QFETCH(bool, mainThere);
+        QFETCH(bool, jackpotsThere);
+        QFETCH(bool, mainRenamed);
+        QFETCH(bool, jackpotsRenamed);
+        QFETCH(bool, newAfter);
+        QTemporaryDir folder;
+        seedStore(folder.path());
+        const QDir dir(folder.path());
+        if (mainRenamed)
+            writeFile(dir.filePath("darirarura.ini"), kNewMain);
+        if (jackpotsRenamed)
+            writeFile(dir.filePath("davivuz.ini"), kNewJackpots);
+        const auto before = folderState(folder.path());
+        if (mainThere)
+            writeFile(dir.filePath("darirarura.ini.new"), kNewMain);
+        if (jackpotsThere)
+            writeFile(dir.filePath("davivuz.ini.new"), kNewJackpots);
+        writeFile(dir.filePath("darirarura.ini.commit"),
+                  commitText({{"darirarura.ini", kNewMain}, {"davivuz.ini", kNewJackpots}}));
+        RealSettings store(folder.path());
+        QVERIFY(store.prepare(kApps));
+        if (newAfter) {
+            QCOMPARE(fileText(dir.filePath("darirarura.ini")).toUtf8(), kNewMain);
+            QCOMPARE(fileText(dir.filePath("davivuz.ini")).toUtf8(), kNewJackpots);
+            QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     (QStringList{"darirarura.ini", "davivuz.ini"}));
+        } else {
+            QCOMPARE(folderState(folder.path()), before);
+        }
+    }
+
+    // A rename that fails at the start keeps the commit file and fails the
+    // start with the file and the system's reason: nothing half-saved is
+    // read. The next start completes the save.
+    void startWhoseRenameFailsKeepsTheCommit_data()
+    {
+        QTest::addColumn<int>("nth");
+        QTest::newRow("first rename") << 1;
+        QTest::newRow("second rename") << 2;
+    }
+    void startWhoseRenameFailsKeepsTheCommit()
+    {
+        QFETCH(int, nth);
+        QTemporaryDir folder;
+        seedStore(folder.path());
+        const QDir dir(folder.path());
+        writeFile(dir.filePath("darirarura.ini.new"), kNewMain);
+        writeFile(dir.filePath("davivuz.ini.new"), kNewJackpots);
+        const QByteArray commit = commitText({{"darirarura.ini", kNewMain}, {"davivuz.ini", kNewJackpots}});
+        writeFile(dir.filePath("darirarura.ini.commit"), commit);
+        {
+            RecordingSettings store(folder.path(), RealSettings::SaveStep::Rename, nth, EIO);
+            QVERIFY(!store.prepare(kApps));
+            QCOMPARE(store.lastErrorFile(), dir.filePath(nth == 1 ? "darirarura.ini" : "davivuz.ini"));
+            QCOMPARE(store.lastErrorReason(), QString::fromLocal8Bit(strerror(EIO)));
+            QCOMPARE(fileText(dir.filePath("darirarura.ini.commit")).toUtf8(), commit);
+        }
+        RealSettings next(folder.path());
+        QVERIFY(next.prepare(kApps));
+        QCOMPARE(fileText(dir.filePath("darirarura.ini")).toUtf8(), kNewMain);
+        QCOMPARE(fileText(dir.filePath("davivuz.ini")).toUtf8(), kNewJackpots);
+        QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"darirarura.ini", "davivuz.ini"}));
+    }
+
+    // A record file that is not a regular file is told apart from other
+    // failures of the start: it has to be moved out of the way.
+    void recordThatIsNotAFileIsToldApart()
+    {
+        QTemporaryDir folder;
+        seedStore(folder.path());
+        const QString jackpots = QDir(folder.path()).filePath("davivuz.ini");
+        QVERIFY(QFile::remove(jackpots));
+        QCOMPARE(::mkfifo(QFile::encodeName(jackpots).constData(), 0600), 0);
+        RealSettings store(folder.path());
+        QVERIFY(!store.prepare(kApps));
+        QVERIFY(store.lastErrorNotAFile());
+        QVERIFY(QFile::remove(jackpots));
+        RecordingSettings failing(folder.path(), RealSettings::SaveStep::Rename, 1, EIO);
+        writeFile(QDir(folder.path()).filePath("darirarura.ini.new"), kNewMain);
+        writeFile(QDir(folder.path()).filePath("darirarura.ini.commit"), commitText({{"darirarura.ini", kNewMain}}));
+        QVERIFY(!failing.prepare(kApps));
+        QVERIFY(!failing.lastErrorNotAFile());
     }
 
     // Saves that follow each other closely, each of the same length, are

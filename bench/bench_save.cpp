@@ -84,11 +84,15 @@ int main(int argc, char** argv)
         for (const bool jackpots : {false, true}) {
             const char* kind = jackpots ? "credit and jackpots" : "credit alone";
             std::printf("%s changed:\n", kind);
-            std::vector<double> handOver;
-            for (int i = 0; i < rounds; ++i) {
+            // The next game's record: a new credit, and new jackpots too.
+            auto nextGame = [&] {
                 w.bank = 100000 + ++round;
                 if (jackpots)
                     w.grand = 2000000 + round;
+            };
+            std::vector<double> handOver;
+            for (int i = 0; i < rounds; ++i) {
+                nextGame();
                 QElapsedTimer t;
                 t.start();
                 w.keeprecord();
@@ -102,9 +106,7 @@ int main(int argc, char** argv)
 
             std::vector<double> onWindow;
             for (int i = 0; i < rounds; ++i) {
-                w.bank = 100000 + ++round;
-                if (jackpots)
-                    w.grand = 2000000 + round;
+                nextGame();
                 QElapsedTimer t;
                 t.start();
                 if (!w.saveplayer())

@@ -976,24 +976,89 @@ void TestWheel::optionsAndGambleWaitForThePrize()
     }
 }
 
-void TestWheel::exitSettlesTheWheel_data()
+// The phases of a wheel run with the prize each stop square pays there. The
+// jackpots after the spin's growth: grand 2,345,678, major 234,567, minor
+// 2,480; bet prizes at 25 lines x 1 coin. With `lines`, a column of the lines
+// played once the wheel runs (25 here).
+void wheelPrizesData(bool lines = false)
 {
     QTest::addColumn<QString>("phase");
     QTest::addColumn<int>("target");
     QTest::addColumn<int>("prize");
     QTest::addColumn<int>("jackpot");   // 0 bet prize, else 1 grand 2 major 3 minor
-    // The jackpots after the spin's growth: grand 2,345,678, major 234,567,
-    // minor 2,480. Bet prizes at 25 lines x 1 coin.
+    if (lines)
+        QTest::addColumn<int>("lines");
+    auto row = [lines](const char* phase, int target, int prize, int jackpot) {
+        auto& r = QTest::addRow("%s, square %d", phase, target) << QString(phase) << target << prize << jackpot;
+        if (lines)
+            r << 25;
+    };
     const struct { int target, prize, jackpot; } prizes[] = {{6, 2480, 3}, {8, 750, 0}, {4, 2345678, 1}, {13, 234567, 2}};
     int k = 0;
-    for (const char* phase : kPhases) {
-        for (int twice = 0; twice < 2; ++twice, ++k) {
-            const auto& p = prizes[k % 4];
-            QTest::addRow("%s, square %d", phase, p.target) << QString(phase) << p.target << p.prize << p.jackpot;
-        }
+    for (const char* phase : kPhases)
+        for (int twice = 0; twice < 2; ++twice, ++k)
+            row(phase, prizes[k % 4].target, prizes[k % 4].prize, prizes[k % 4].jackpot);
+    row("after the show", 6, 2480, 3);
+    row("after the show", 8, 750, 0);
+}
+
+// A losing paid spin with three bells starts the wheel, its ball to stop on
+// `target`, and the wheel runs to `phase`; `lines` are chosen once it runs.
+// The player's books before the spin: credit 10,000, total won 99, jackpot
+// money 700, jackpots won 1, 2 and 3; the spin grows the jackpots to the
+// figures above.
+cabinet::dezeriv& spinWheelTo(Machine& m, const QString& phase, int target, int lines = 25)
+{
+    auto& w = startMachine(m, 10000);
+    w.jackpotbank = 700;
+    w.grandwon = 1;
+    w.majorwon = 2;
+    w.minorwon = 3;
+    w.total = 99;
+    const int win = scriptBellSpin(m, false, target);
+    w.grand = 2345678 - reels::jackpotgrowth[reels::kGrand].step;
+    w.major = 234567 - reels::jackpotgrowth[reels::kMajor].step;
+    w.minor = 2480 - reels::kMinorGrowth;
+    w.pplay_MouseDown(1, 1, 0, 0, 0);
+    // A failure here ends the test (its caller returns).
+    [&] {
+        QCOMPARE(win, 0);
+        QVERIFY(w.tmrbell->isEnabled());
+        QCOMPARE(w.bank, 10000 - 25);
+        QCOMPARE(w.total, 99);
+    }();
+    if (lines != 25) {
+        constexpr int kButton[] = {0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 3};
+        w.payline_MouseDown(kButton[lines], 1, 0, 0, 0);
     }
-    QTest::newRow("after the show, square 6") << "after the show" << 6 << 2480 << 3;
-    QTest::newRow("after the show, square 8") << "after the show" << 8 << 750 << 0;
+    if (phase == "after the show") {
+        runWheelTo(m, "prize show");
+        showTicks(w, 30);
+    } else {
+        runWheelTo(m, phase);
+    }
+    return w;
+}
+
+// The books of spinWheelTo() once the prize is paid, once.
+void verifyPaidOnce(const cabinet::dezeriv& w, int32_t credit, int prize, int jackpot)
+{
+    QCOMPARE(w.bank, credit);
+    QCOMPARE(w.total, 99);
+    QCOMPARE(w.jackpotbank, 700 + (jackpot ? prize : 0));
+    QCOMPARE(int(w.grandwon), 1 + (jackpot == 1));
+    QCOMPARE(int(w.majorwon), 2 + (jackpot == 2));
+    QCOMPARE(int(w.minorwon), 3 + (jackpot == 3));
+    QCOMPARE(w.grand, jackpot == 1 ? reels::kGrandFloor : 2345678);
+    QCOMPARE(w.major, jackpot == 2 ? reels::kMajorFloor : 234567);
+    QCOMPARE(w.minor, jackpot == 3 ? reels::kMinorFloor : 2480);
+    QCOMPARE(w.wheelprize, 0);
+    QVERIFY(!w.wheelrunning());
+}
+
+void TestWheel::exitSettlesTheWheel_data()
+{
+    wheelPrizesData();
 }
 
 void TestWheel::exitSettlesTheWheel()
@@ -1003,31 +1068,12 @@ void TestWheel::exitSettlesTheWheel()
     QFETCH(int, prize);
     QFETCH(int, jackpot);
     Machine m;
-    auto& w = startMachine(m, 10000);
-    w.jackpotbank = 700;
-    w.grandwon = 1;
-    w.majorwon = 2;
-    w.minorwon = 3;
-    w.total = 99;
-
-    // A losing paid spin with three bells; the jackpots grow to round figures.
-    QVERIFY(scriptBellSpin(m, false, target) == 0);
-    w.grand = 2345678 - reels::jackpotgrowth[reels::kGrand].step;
-    w.major = 234567 - reels::jackpotgrowth[reels::kMajor].step;
-    w.minor = 2480 - reels::kMinorGrowth;
-    w.pplay_MouseDown(1, 1, 0, 0, 0);
-    QVERIFY(w.tmrbell->isEnabled());
-    QCOMPARE(w.bank, 10000 - 25);
+    auto& w = spinWheelTo(m, phase, target);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(w.bank, 10000 - 25 + (phase == "after the show" ? prize : 0));
     QCOMPARE(w.total, 99);
 
-    if (phase == "after the show") {
-        runWheelTo(m, "prize show");
-        showTicks(w, 30);
-        QCOMPARE(w.bank, 10000 - 25 + prize);
-    } else {
-        runWheelTo(m, phase);
-        QCOMPARE(w.bank, 10000 - 25);
-    }
     // The wheel's start drew the stop square with the start square: the exit
     // stops the ball there and draws nothing.
     const qsizetype picks = m.doubles.random.asked.size();
@@ -1037,17 +1083,7 @@ void TestWheel::exitSettlesTheWheel()
 
     // Paid once, booked as the show books it; the books balance.
     const int32_t bank = 10000 - 25 + prize;
-    QCOMPARE(w.bank, bank);
-    QCOMPARE(w.wheelprize, 0);
-    QCOMPARE(w.total, 99);
-    QCOMPARE(w.jackpotbank, 700 + (jackpot ? prize : 0));
-    QCOMPARE(int(w.grandwon), 1 + (jackpot == 1));
-    QCOMPARE(int(w.majorwon), 2 + (jackpot == 2));
-    QCOMPARE(int(w.minorwon), 3 + (jackpot == 3));
-    QCOMPARE(w.grand, jackpot == 1 ? reels::kGrandFloor : 2345678);
-    QCOMPARE(w.major, jackpot == 2 ? reels::kMajorFloor : 234567);
-    QCOMPARE(w.minor, jackpot == 3 ? reels::kMinorFloor : 2480);
-    QVERIFY(!w.wheelrunning());
+    verifyPaidOnce(w, bank, prize, jackpot);
 
     QCOMPARE(saved(m, "bank"), QString::number(bank));
     QCOMPARE(saved(m, "total"), QString("99"));
@@ -1070,22 +1106,7 @@ void TestWheel::exitSettlesTheWheel()
 
 void TestWheel::crashDuringTheWheelKeepsThePrizeOnce_data()
 {
-    QTest::addColumn<QString>("phase");
-    QTest::addColumn<int>("target");
-    QTest::addColumn<int>("prize");
-    QTest::addColumn<int>("jackpot");   // 0 bet prize, else 1 grand 2 major 3 minor
-    QTest::addColumn<int>("lines");     // the lines played once the wheel runs
-    // The jackpots after the spin's growth: grand 2,345,678, major 234,567,
-    // minor 2,480. Bet prizes at 25 lines x 1 coin.
-    const struct { int target, prize, jackpot; } prizes[] = {{4, 2345678, 1}, {8, 750, 0}, {6, 2480, 3}, {13, 234567, 2}};
-    int k = 0;
-    for (const char* phase : kPhases)
-        for (int twice = 0; twice < 2; ++twice, ++k) {
-            const auto& p = prizes[k % 4];
-            QTest::addRow("%s, square %d", phase, p.target) << QString(phase) << p.target << p.prize << p.jackpot
-                                                            << 25;
-        }
-    QTest::newRow("after the show, square 4") << "after the show" << 4 << 2345678 << 1 << 25;
+    wheelPrizesData(true);
     // The bet prizes are those of the lines played when the ball stops.
     QTest::newRow("fast run, 5 lines chosen, square 8") << "fast run" << 8 << 150 << 0 << 5;
     QTest::newRow("bells, 10 lines chosen, square 2") << "bells" << 2 << 100 << 0 << 10;
@@ -1093,7 +1114,8 @@ void TestWheel::crashDuringTheWheelKeepsThePrizeOnce_data()
 
 // The game ends without its exit (a kill, a crash, a power cut) at a moment of
 // the wheel's run: what was kept is the record with the prize paid and booked
-// once, and the next start holds it so and pays nothing more.
+// once, as the exit would write it then, and the next start holds it so and
+// pays nothing more.
 void TestWheel::crashDuringTheWheelKeepsThePrizeOnce()
 {
     QFETCH(QString, phase);
@@ -1102,54 +1124,21 @@ void TestWheel::crashDuringTheWheelKeepsThePrizeOnce()
     QFETCH(int, jackpot);
     QFETCH(int, lines);
     Machine m;
-    auto& w = startMachine(m, 10000);
-    w.jackpotbank = 700;
-    w.grandwon = 1;
-    w.majorwon = 2;
-    w.minorwon = 3;
-    w.total = 99;
+    auto& w = spinWheelTo(m, phase, target, lines);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(int(w.linesplayed), lines);
+    QCOMPARE(w.wheelrunning(), phase != "after the show");
 
-    // A losing paid spin with three bells; the jackpots grow to round figures.
-    QVERIFY(scriptBellSpin(m, false, target) == 0);
-    w.grand = 2345678 - reels::jackpotgrowth[reels::kGrand].step;
-    w.major = 234567 - reels::jackpotgrowth[reels::kMajor].step;
-    w.minor = 2480 - reels::kMinorGrowth;
-    w.pplay_MouseDown(1, 1, 0, 0, 0);
-    QVERIFY(w.tmrbell->isEnabled());
-    if (lines != 25) {
-        constexpr int kButton[] = {0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 3};
-        w.payline_MouseDown(kButton[lines], 1, 0, 0, 0);
-        QCOMPARE(int(w.linesplayed), lines);
-    }
-    if (phase == "after the show") {
-        runWheelTo(m, "prize show");
-        showTicks(w, 30);
-        QVERIFY(!w.wheelrunning());
-    } else {
-        runWheelTo(m, phase);
-        QVERIFY(w.wheelrunning());
-    }
-
-    // The store as the crash leaves it, and a new start on it. What was kept
-    // is what the exit would write at this moment.
+    // The store as the crash leaves it, and a new start on it.
     const QMap<QString, QString> kept = m.doubles.settings.values;
     m.verifyKeptAsTheExitWrites();
     m.w.reset();
     Machine next;
     next.doubles.settings.values = kept;
     auto& again = next.start();
-    QCOMPARE(again.bank, 10000 - 25 + prize);
-    QCOMPARE(again.total, 99);
+    verifyPaidOnce(again, 10000 - 25 + prize, prize, jackpot);
     QCOMPARE(again.games, 1);
-    QCOMPARE(again.jackpotbank, 700 + (jackpot ? prize : 0));
-    QCOMPARE(int(again.grandwon), 1 + (jackpot == 1));
-    QCOMPARE(int(again.majorwon), 2 + (jackpot == 2));
-    QCOMPARE(int(again.minorwon), 3 + (jackpot == 3));
-    QCOMPARE(again.grand, jackpot == 1 ? reels::kGrandFloor : 2345678);
-    QCOMPARE(again.major, jackpot == 2 ? reels::kMajorFloor : 234567);
-    QCOMPARE(again.minor, jackpot == 3 ? reels::kMinorFloor : 2480);
-    QCOMPARE(again.wheelprize, 0);
-    QVERIFY(!again.wheelrunning());
 }
 
 SLOTS_TEST_MAIN(TestWheel)

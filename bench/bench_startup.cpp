@@ -12,7 +12,8 @@
 // lowest and highest value. Each run is followed by one of a bare Qt window
 // (an empty 800 x 600 widget), measured the same way: what this machine
 // takes to show any Qt window at the moment, against which the game's
-// figures are read.
+// figures are read: the game's time over the bare window's of each pair, in
+// milliseconds and as a ratio.
 #include "cabinet/dezeriv.h"
 #include "platform/doubles.h"
 #include "toolkit/controls.h"
@@ -137,12 +138,19 @@ int runChildren(int runs)
     // the same phase of a machine whose speed drifts.
     const std::vector<double>& game = figures["process start to frame"].second;
     const std::vector<double>& bare = figures["bare window: process start to frame"].second;
-    std::vector<double> over;
-    for (size_t i = 0; i < std::min(game.size(), bare.size()); ++i)
+    std::vector<double> over, times;
+    for (size_t i = 0; i < std::min(game.size(), bare.size()); ++i) {
         over.push_back(game[i] - bare[i]);
+        if (bare[i] > 0)
+            times.push_back(game[i] / bare[i]);
+    }
     if (!over.empty()) {
         order.push_back("the game over the bare window");
         figures["the game over the bare window"] = {"ms", over};
+    }
+    if (!times.empty()) {
+        order.push_back("the game as times the bare window");
+        figures["the game as times the bare window"] = {"x", times};
     }
     std::printf("startup: %d runs, each followed by one of a bare Qt window, median (lowest to highest)\n", runs);
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -152,8 +160,10 @@ int runChildren(int runs)
         std::sort(values.begin(), values.end());
         const double median = values.size() % 2 ? values[values.size() / 2]
                                                 : (values[values.size() / 2 - 1] + values[values.size() / 2]) / 2;
-        std::printf("startup: %-45s%8.1f %-3s (%.1f to %.1f)\n", label.c_str(), median, unit.c_str(),
-                    values.front(), values.back());
+        // A ratio to two places: a hundredth of it is a few milliseconds.
+        const int places = unit == "x" ? 2 : 1;
+        std::printf("startup: %-45s%8.*f %-3s (%.*f to %.*f)\n", label.c_str(), places, median, unit.c_str(), places,
+                    values.front(), places, values.back());
     }
     return 0;
 }

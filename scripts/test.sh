@@ -25,7 +25,10 @@ DISP=:$(( ( $$ % 400 ) + 100 ))
 while [ -e "/tmp/.X11-unix/X${DISP#:}" ] || [ -e "/tmp/.X${DISP#:}-lock" ]; do
   DISP=:$(( ${DISP#:} + 1 ))
 done
-Xvnc "$DISP" -geometry 1024x768 -depth 24 -SecurityTypes None -localhost -rfbport -1 >"$TMP/xvnc.log" 2>&1 &
+# -noreset: an X server resets whenever its last client has gone (between
+# two tests, or two runs of a benchmark), and a test that connects during the
+# reset is ended by Qt with SIGABRT ("could not connect to display").
+Xvnc "$DISP" -noreset -geometry 1024x768 -depth 24 -SecurityTypes None -localhost -rfbport -1 >"$TMP/xvnc.log" 2>&1 &
 XVNC_PID=$!
 for i in $(seq 1 50); do
   [ -e "/tmp/.X11-unix/X${DISP#:}" ] && break

@@ -793,6 +793,7 @@ bool RealSettings::prepare(const QStringList& apps)
     // save makes, is left), or one of the earlier writer's leftovers
     // ("<file>.XXXXXX", six random letters and digits; a plain word of six
     // letters in one case, such as a backup the player named, is kept).
+    bool removed = false;
     for (const QString& app : apps) {
         const QString file = fileName(app);
         if (file.isEmpty())
@@ -805,10 +806,15 @@ bool RealSettings::prepare(const QStringList& apps)
             QStringLiteral("^\\.(?=[A-Za-z0-9]{6}$)(?=.*[0-9]|.*[A-Z].*[a-z]|.*[a-z].*[A-Z])"));
         for (const QFileInfo& e : QDir(dir).entryInfoList({base + QLatin1String(".*")}, QDir::Files | QDir::Hidden | QDir::System)) {
             if (leftover.match(e.fileName().mid(base.size())).hasMatch() && e.isFile() && !e.isSymLink())
-                ::unlink(encoded(e.filePath()).constData());
+                removed |= ::unlink(encoded(e.filePath()).constData()) == 0;
         }
     }
-    syncFolder(dir);
+    // The removals are flushed with the folder. A folder this start did not
+    // change is not flushed: that waits for the disk (some 5 ms) before the
+    // window shows, for nothing (a commit completed or undone above was
+    // flushed there).
+    if (removed)
+        syncFolder(dir);
     return true;
 }
 

@@ -391,6 +391,7 @@ CaptionLayout captionLayout(const QWidget* control)
         c.ink = f.ink;
     };
     if (const auto* l = qobject_cast<const Label*>(control)) {
+        l->layOutIfDue();
         c.text = l->text();
         c.room = l->captionRoom();
         c.wraps = !l->fitsOneLine();
@@ -499,8 +500,36 @@ bool Label::fitsOneLine() const
 
 void Label::fitCaption()
 {
+    // A hidden label (the gamble panel's, the jackpot's, a meter shown only
+    // in a win) waits to be shown: fitting a caption loads its font and
+    // traces its glyphs, and a caption set again before it shows would be
+    // fitted again for nothing. A window of its own is laid out at once.
     if (fitting_)
         return;
+    if (!isWindow() && !isVisibleTo(window())) {
+        layoutDue_ = true;
+        return;
+    }
+    layOutCaption();
+}
+
+void Label::layOutIfDue() const
+{
+    if (layoutDue_)
+        const_cast<Label*>(this)->layOutCaption();
+}
+
+void Label::showEvent(QShowEvent* e)
+{
+    layOutIfDue();
+    QLabel::showEvent(e);
+}
+
+void Label::layOutCaption()
+{
+    if (fitting_)
+        return;
+    layoutDue_ = false;
     fitting_ = true;
     // Inside a frame the text stands half an "x" of the design font in, as
     // a label places it, whatever font the caption is drawn in.
@@ -562,8 +591,8 @@ void Label::paintEvent(QPaintEvent* e)
     }
     // The fitted caption: its letters, its font, its place (laid out again
     // for an alignment set since).
-    if (alignment() != fittedAlignment_)
-        fitCaption();
+    if (layoutDue_ || alignment() != fittedAlignment_)
+        layOutCaption();
     QPainter p(this);
     drawFrame(&p);
     if (fitted_.shown.isEmpty())

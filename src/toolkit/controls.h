@@ -387,7 +387,10 @@ public:
     // each time the caption is laid out. Unset, an auto-sized label grows
     // with its caption and any other label gives it its own width.
     void setCaptionRoom(std::function<int()> room);
-    // Lays the caption out again, for a room that has changed.
+    // Lays the caption out again, for a room that has changed. A label hidden
+    // in its window (it or a container of it) does so when it is shown, or
+    // when its layout is asked for (captionLayout): a hidden label's font is
+    // not even loaded before then.
     void fitCaption();
     // Whether a caption too wide for its room is drawn smaller rather than
     // cut: on for a number, every digit of which must show.
@@ -407,10 +410,15 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
     friend CaptionLayout captionLayout(const QWidget* control);
+    // Lays the caption out now, hidden or not.
+    void layOutCaption();
+    // Lays out a caption whose layout waits for the label to be shown.
+    void layOutIfDue() const;
     int textIndent() const;
     qreal availableWidth() const;
     // Whether the caption is one line laid out by fitCaption (else QLabel
@@ -419,6 +427,7 @@ private:
     bool autoSize_ = false;
     bool everyLetter_ = false;
     bool fitting_ = false;
+    bool layoutDue_ = false;   // laid out when shown, or when asked for
     QFont design_;
     FittedCaption fitted_;
     Qt::Alignment fittedAlignment_;

@@ -56,6 +56,8 @@ private slots:
     void surfaceDrawsItsLinesAgainOnceLetGo();
     void unitsAndWindowScale();
     void autoSizeLabelGrowsWithText();
+    void hiddenLabelLaysOutItsCaptionWhenShown_data();
+    void hiddenLabelLaysOutItsCaptionWhenShown();
     void pauseSleepsThroughTheClock();
     void hookScopesPutBackWhatTheyFound_data();
     void hookScopesPutBackWhatTheyFound();
@@ -880,6 +882,64 @@ void TestToolkit::autoSizeLabelGrowsWithText()
     l->setCaption("123456789");
     QVERIFY(l->width() > narrow);
     QCOMPARE(l->Width(), l->width() * 15);
+}
+
+void TestToolkit::hiddenLabelLaysOutItsCaptionWhenShown_data()
+{
+    QTest::addColumn<QString>("hidden");   // what hides the label: "label" or its "container"
+    QTest::addColumn<bool>("autoSize");
+    QTest::newRow("hidden label") << "label" << false;
+    QTest::newRow("hidden auto-sized label") << "label" << true;
+    QTest::newRow("label in a hidden container") << "container" << false;
+    QTest::newRow("auto-sized label in a hidden container") << "container" << true;
+}
+
+// A hidden label's caption is laid out when the label is shown (fitting it
+// loads its font): until then it keeps the font and size it was given; once
+// shown, or when its layout is asked for, it stands as a label that was shown
+// all along.
+void TestToolkit::hiddenLabelLaysOutItsCaptionWhenShown()
+{
+    QFETCH(QString, hidden);
+    QFETCH(bool, autoSize);
+    tk::Form form(6000, 3000);
+    auto makeLabel = [autoSize](QWidget* parent) {
+        auto* box = new tk::PictureBox(parent);
+        box->setGeometryTwips(0, 0, 4500, 1500);
+        auto* l = new tk::Label(box);
+        l->setFont(tk::designFont("Times New Roman", 15.75, true, false));
+        l->setGeometryTwips(150, 150, 1200, 270);
+        l->setAutoSize(autoSize);
+        l->setShowsEveryLetter(true);
+        return l;
+    };
+    tk::Label* shown = makeLabel(form.client());
+    tk::Label* later = makeLabel(form.client());
+    form.show();
+    QWidget* hiding = hidden == "label" ? static_cast<QWidget*>(later) : later->parentWidget();
+    hiding->hide();
+    const QFont given = later->font();
+    const QSize givenSize = later->size();
+    for (tk::Label* l : {shown, later})
+        l->setCaption(QStringLiteral("past history 1234567"));   // too wide and too tall for 1200 x 270
+
+    QCOMPARE(later->font(), given);
+    QCOMPARE(later->size(), givenSize);
+    QVERIFY(shown->font() != given || shown->size() != givenSize);
+
+    const tk::CaptionLayout asked = tk::captionLayout(later);
+    const tk::CaptionLayout expected = tk::captionLayout(shown);
+    QCOMPARE(asked.font, expected.font);
+    QCOMPARE(asked.drawn, expected.drawn);
+    QCOMPARE(asked.ink, expected.ink);
+    QCOMPARE(later->size(), shown->size());
+
+    later->setCaption(QStringLiteral("7"));
+    shown->setCaption(QStringLiteral("7"));
+    hiding->show();
+    QCOMPARE(later->font(), shown->font());
+    QCOMPARE(later->size(), shown->size());
+    QCOMPARE(tk::captionLayout(later).ink, tk::captionLayout(shown).ink);
 }
 
 void TestToolkit::pauseSleepsThroughTheClock()

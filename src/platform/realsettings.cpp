@@ -800,7 +800,7 @@ bool RealSettings::prepare(const QStringList& apps)
             continue;
         struct stat st {};
         if (anyEntry(file + kTemporarySuffix, &st) && !S_ISDIR(st.st_mode))
-            ::unlink(encoded(file + kTemporarySuffix).constData());
+            removed |= ::unlink(encoded(file + kTemporarySuffix).constData()) == 0;
         const QString base = QFileInfo(file).fileName();
         static const QRegularExpression leftover(
             QStringLiteral("^\\.(?=[A-Za-z0-9]{6}$)(?=.*[0-9]|.*[A-Z].*[a-z]|.*[a-z].*[A-Z])"));

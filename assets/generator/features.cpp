@@ -239,19 +239,30 @@ QImage revealFrame(int step, int steps)
     return img;
 }
 
+// The small suit picture: a card in a gold bezel. The suit bets show it
+// whole; the history's buttons show only its middle 33 x 33 (picture columns
+// and rows 8 to 40), where the card stands 3 pixels in from every edge on
+// the bezel's see-through hollow: inside the button's bevel the well beneath
+// shows 2 pixels wide on all four sides, and the pip keeps clear of the
+// card's edge.
 QImage suitPicture(int suit)
 {
     QImage img = canvas(50, 50);
     QPainter p(&img);
     prepare(p);
-    const QRectF r(1, 1, 48, 48);
+    const QRectF card(11, 11, 27, 27);
+    QPainterPath bezel = rounded(QRectF(1, 1, 48, 48), 8);
+    // the hollow reaches a little past the part the history shows, and its
+    // corners are rounded only outside that part
+    bezel = bezel.subtracted(rounded(QRectF(4.5, 4.5, 40, 40), 4));
     p.setPen(Qt::NoPen);
     p.setBrush(gold(1, 49));
-    p.drawPath(rounded(r, 8));
-    p.setBrush(linear(r.topLeft(), r.bottomLeft(), {{0.0, QColor(255, 252, 240)}, {1.0, QColor(226, 220, 236)}}));
-    p.drawPath(rounded(r.adjusted(2.5, 2.5, -2.5, -2.5), 6));
-    // the suit stays inside the middle 33 x 33 that the history's buttons show
-    drawSuit(p, suit, QRectF(10, 10, 30, 30));
+    p.drawPath(bezel);
+    p.setBrush(gold(card.top(), card.bottom()));
+    p.drawPath(rounded(card, 4));
+    p.setBrush(linear(card.topLeft(), card.bottomLeft(), {{0.0, QColor(255, 252, 240)}, {1.0, QColor(226, 220, 236)}}));
+    p.drawPath(rounded(card.adjusted(1.5, 1.5, -1.5, -1.5), 3));
+    drawSuit(p, suit, card.adjusted(4.5, 4.5, -4.5, -4.5));
     return img;
 }
 
@@ -280,8 +291,9 @@ QImage gamblePanel()
     p.setPen(QPen(QBrush(gold(0, 390)), 3));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(1.5, 1.5, -1.5, -1.5));
-    // the plate behind the amount at risk
-    const QRectF plate(24, 4, 222, 30);
+    // the plate behind the amount at risk, centred under its label (columns
+    // 32 to 224 of the panel), which centres the amount
+    const QRectF plate(17, 4, 222, 30);
     p.setPen(Qt::NoPen);
     p.setBrush(gold(plate.top(), plate.bottom()));
     p.drawPath(rounded(plate, 8));

@@ -245,7 +245,7 @@ void TestLayout::pictureButtonsShowWhatLiesUnderThem_data()
 {
     QTest::addColumn<QString>("name");
     for (const char* name : {"betred", "cancelbet", "betblack", "suitbet(1)", "suitbet(2)", "suitbet(3)", "suitbet(4)",
-                             "takewin", "Btnreturn2game", "about", "mnuviewpaytable", "viewpaylines", "xit"})
+                             "historypic(1)", "historypic(5)", "takewin", "Btnreturn2game", "about", "mnuviewpaytable", "viewpaylines", "xit"})
         QTest::newRow(name) << QString(name);
 }
 
@@ -260,6 +260,8 @@ void TestLayout::pictureButtonsShowWhatLiesUnderThem()
     QVERIFY(b);
     for (int k = 1; k <= 4; ++k)   // the suit pictures the gamble puts on its buttons
         w.suitbet(k)->setPicture(w.imagelistcards(5 + k));
+    for (int k = 1; k <= 5; ++k)   // and on the history's
+        w.historypic(k)->setPicture(w.imagelistcards(5 + (k - 1) % 4 + 1));
     w.panfreespin->hide();
     for (QWidget* c = b; c != w.client(); c = c->parentWidget())
         c->show();

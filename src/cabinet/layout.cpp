@@ -111,8 +111,12 @@ std::vector<ControlSpec> build()
     add({"freespinscompleted1", 0, K::PictureControl, nullptr, 500, 7200, 8655, 1095, Hidden, "freespinscompleted", nullptr, nullptr, NoFont, D, D});
     add({"takewin", 0, K::CommandButton, nullptr, 9942, 7440, 1575, 735, Hidden | SeeThrough, "takewin", nullptr, nullptr, NoFont, D, D});
 
-    // Payline viewer's return button, in the recess of the lower area.
-    add({"Btnreturn2game", 0, K::CommandButton, nullptr, 840, 7200, 9060, 1260, Hidden | SeeThrough, "Btnreturn2game", nullptr, nullptr, NoFont, D, D});
+    // Payline viewer's return button, in the middle of the recess of the
+    // lower area: the recess is as wide as the free-spin banners and the
+    // TAKE WIN button beside them need, and the plaque fills its button, so
+    // the button stands with as much of the recess at its left as at its
+    // right.
+    add({"Btnreturn2game", 0, K::CommandButton, nullptr, 1470, 7200, 9060, 1260, Hidden | SeeThrough, "Btnreturn2game", nullptr, nullptr, NoFont, D, D});
 
     // The last-bet and this-win headers.
     add({"LABLASTBET", 0, K::PictureBox, nullptr, 7482, 130, 1590, 285, 0, "LABLASTBET", nullptr, nullptr, NoFont, D, D});

@@ -239,19 +239,30 @@ QImage revealFrame(int step, int steps)
     return img;
 }
 
+// The small suit picture: a card in a gold bezel. The suit bets show it
+// whole; the history's buttons show only its middle 33 x 33 (picture columns
+// and rows 8 to 40), where the card stands 3 pixels in from every edge on
+// the bezel's see-through hollow: inside the button's bevel the well beneath
+// shows 2 pixels wide on all four sides, and the pip keeps clear of the
+// card's edge.
 QImage suitPicture(int suit)
 {
     QImage img = canvas(50, 50);
     QPainter p(&img);
     prepare(p);
-    const QRectF r(1, 1, 48, 48);
+    const QRectF card(11, 11, 27, 27);
+    QPainterPath bezel = rounded(QRectF(1, 1, 48, 48), 8);
+    // the hollow reaches a little past the part the history shows, and its
+    // corners are rounded only outside that part
+    bezel = bezel.subtracted(rounded(QRectF(4.5, 4.5, 40, 40), 4));
     p.setPen(Qt::NoPen);
     p.setBrush(gold(1, 49));
-    p.drawPath(rounded(r, 8));
-    p.setBrush(linear(r.topLeft(), r.bottomLeft(), {{0.0, QColor(255, 252, 240)}, {1.0, QColor(226, 220, 236)}}));
-    p.drawPath(rounded(r.adjusted(2.5, 2.5, -2.5, -2.5), 6));
-    // the suit stays inside the middle 33 x 33 that the history's buttons show
-    drawSuit(p, suit, QRectF(10, 10, 30, 30));
+    p.drawPath(bezel);
+    p.setBrush(gold(card.top(), card.bottom()));
+    p.drawPath(rounded(card, 4));
+    p.setBrush(linear(card.topLeft(), card.bottomLeft(), {{0.0, QColor(255, 252, 240)}, {1.0, QColor(226, 220, 236)}}));
+    p.drawPath(rounded(card.adjusted(1.5, 1.5, -1.5, -1.5), 3));
+    drawSuit(p, suit, card.adjusted(4.5, 4.5, -4.5, -4.5));
     return img;
 }
 
@@ -280,8 +291,9 @@ QImage gamblePanel()
     p.setPen(QPen(QBrush(gold(0, 390)), 3));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(1.5, 1.5, -1.5, -1.5));
-    // the plate behind the amount at risk
-    const QRectF plate(24, 4, 222, 30);
+    // the plate behind the amount at risk, centred under its label (columns
+    // 32 to 224 of the panel), which centres the amount
+    const QRectF plate(17, 4, 222, 30);
     p.setPen(Qt::NoPen);
     p.setBrush(gold(plate.top(), plate.bottom()));
     p.drawPath(rounded(plate, 8));
@@ -426,15 +438,24 @@ QImage wheelBoard()
 // The ball: a glowing gold frame that rings the square it stands on, with a
 // gold star and its red gem on the frame's upper left corner. The frame is
 // open in the middle, so the square's words read through it wherever the
-// ball stands. The picture is as wide as the control that shows it; the
-// controls stand on the squares a few pixels off their centres, which the
-// frame's margins allow for.
+// ball stands. The ball stands a few pixels off the squares' centres and, on
+// the outer squares, partly off the board: its picture reaches 8 rows above
+// the board on the top row, 10 rows below it on the bottom row and 3 columns
+// left of it on the left column (kBallArt below). Everything the picture
+// draws, glow, lamps and star included, stays inside kBallArt, so the whole
+// highlight shows on every square. The three pictures draw the same frame;
+// the middle one's picture is wider, as its control is.
+const QRectF kBallArt(4, 9, 109, 100);
+
 QImage wheelBall(int frame, int width)
 {
     QImage img = canvas(width, 120);
     QPainter p(&img);
     prepare(p);
-    const QRectF ringRect(3.5, 15, width - 5.5, 89);
+    // the glow reaches kGlow outside the frame's line, the lamps kLamp round
+    // their centres on its top and bottom
+    const qreal kGlow = 3.5, kLamp = 6.0;
+    const QRectF ringRect = kBallArt.adjusted(kGlow, kLamp, -kGlow, -kLamp);
     const qreal radius = 13;
     const QPainterPath ring = rounded(ringRect, radius);
     // a glow outside the frame, breathing from picture to picture
@@ -446,7 +467,7 @@ QImage wheelBall(int frame, int width)
         p.setClipPath(outside.subtracted(ring));
         p.setBrush(Qt::NoBrush);
         for (int i = 5; i >= 1; --i) {
-            p.setPen(QPen(QColor(255, 230, 130, int((40 + 26 * (5 - i)) * breath[frame % 3])), 2.0 + 2.6 * i,
+            p.setPen(QPen(QColor(255, 230, 130, int((40 + 26 * (5 - i)) * breath[frame % 3])), 2 * kGlow * i / 5,
                           Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawPath(ring);
         }
@@ -468,18 +489,19 @@ QImage wheelBall(int frame, int width)
         const qreal t = std::fmod(i / 2.0 + frame / 6.0, 2.0);   // 0..1 along the top, 1..2 back along the bottom
         const QPointF at = t < 1.0 ? QPointF(ringRect.left() + radius + run * t, ringRect.top())
                                    : QPointF(ringRect.right() - radius - run * (t - 1.0), ringRect.bottom());
-        sparkle(p, at, 6.5, 1.0);
+        sparkle(p, at, kLamp, 1.0);
     }
-    // the star, turned a little further in each picture
-    const QPointF o(15, 21);
-    const qreal outerR = 13, innerR = 5.6;
+    // the star on the frame's corner, turned a little further in each
+    // picture; its halo, as wide as its points reach, keeps inside kBallArt
+    const qreal outerR = 12, innerR = 5.2;
+    const QPointF o(ringRect.left() + 11.5, kBallArt.top() + outerR + 1);
     const qreal turn = -90 + frame * 24.0;
-    QRadialGradient halo(o, 14);
+    QRadialGradient halo(o, outerR);
     halo.setColorAt(0.0, QColor(255, 240, 160, 190));
     halo.setColorAt(1.0, QColor(255, 200, 80, 0));
     p.setPen(Qt::NoPen);
     p.setBrush(halo);
-    p.drawEllipse(o, 14, 14);
+    p.drawEllipse(o, outerR, outerR);
     const QPainterPath body = star(o, outerR, innerR, turn);
     p.setBrush(QColor(0, 0, 0, 120));
     p.drawPath(body.translated(0.8, 1.2));
@@ -498,13 +520,13 @@ QImage wheelBall(int frame, int width)
         p.setBrush(QColor(255, 255, 220, 80));
         p.drawPath(facet);
     }
-    QRadialGradient gem(o - QPointF(1.4, 1.6), 4.6);
+    QRadialGradient gem(o - QPointF(1.4, 1.6), 4.4);
     gem.setColorAt(0.0, QColor(255, 190, 190));
     gem.setColorAt(0.45, QColor(220, 20, 40));
     gem.setColorAt(1.0, QColor(90, 0, 12));
     p.setPen(QPen(QColor(60, 30, 0), 0.8));
     p.setBrush(gem);
-    p.drawEllipse(o, 3.8, 3.8);
+    p.drawEllipse(o, 3.6, 3.6);
     return img;
 }
 

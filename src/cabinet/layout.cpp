@@ -111,8 +111,12 @@ std::vector<ControlSpec> build()
     add({"freespinscompleted1", 0, K::PictureControl, nullptr, 500, 7200, 8655, 1095, Hidden, "freespinscompleted", nullptr, nullptr, NoFont, D, D});
     add({"takewin", 0, K::CommandButton, nullptr, 9942, 7440, 1575, 735, Hidden | SeeThrough, "takewin", nullptr, nullptr, NoFont, D, D});
 
-    // Payline viewer's return button, in the recess of the lower area.
-    add({"Btnreturn2game", 0, K::CommandButton, nullptr, 840, 7200, 9060, 1260, Hidden | SeeThrough, "Btnreturn2game", nullptr, nullptr, NoFont, D, D});
+    // Payline viewer's return button, in the middle of the recess of the
+    // lower area: the recess is as wide as the free-spin banners and the
+    // TAKE WIN button beside them need, and the plaque fills its button, so
+    // the button stands with as much of the recess at its left as at its
+    // right.
+    add({"Btnreturn2game", 0, K::CommandButton, nullptr, 1470, 7200, 9060, 1260, Hidden | SeeThrough, "Btnreturn2game", nullptr, nullptr, NoFont, D, D});
 
     // The last-bet and this-win headers.
     add({"LABLASTBET", 0, K::PictureBox, nullptr, 7482, 130, 1590, 285, 0, "LABLASTBET", nullptr, nullptr, NoFont, D, D});
@@ -132,9 +136,10 @@ std::vector<ControlSpec> build()
     add({"lblsuit", 0, K::Label, "pandouble", 240, 525, 60, 285, Hidden, nullptr, "", nullptr, Times12B, kWhite, D});
     add({"lblblackred", 0, K::Label, "pandouble", 240, 750, 60, 285, 0, nullptr, "", nullptr, Times12B, kWhite, D});
     add({"piccardholder", 0, K::Image, "pandouble", 1080, 1080, 1560, 2355, Stretch | SingleBorder, "piccardholder", nullptr, nullptr, NoFont, D, D});
-    // The history's caption, in the rows between the cards' well and the
-    // result slot of the panel's picture.
-    add({"Lblpasthistory", 0, K::Label, "pandouble", 600, 4485, 2535, 270, Centred, nullptr, "past history", nullptr, Times1575B, kYellow, D});
+    // The history's caption, midway between the cards' well and the result
+    // slot of the panel's picture: its ink has a free row above it and one
+    // below it.
+    add({"Lblpasthistory", 0, K::Label, "pandouble", 600, 4470, 2535, 270, Centred, nullptr, "past history", nullptr, Times1575B, kYellow, D});
     add({"gamblewin", 0, K::Image, "pandouble", 705, 5000, 2250, 450, Hidden, "gamblewin", nullptr, nullptr, NoFont, D, D});
     add({"gamblelose", 0, K::Image, "pandouble", 720, 5000, 2250, 450, Hidden, "gamblelose", nullptr, nullptr, NoFont, D, D});
     add({"suitbet", 1, K::CommandButton, "pandouble", 240, 1080, 810, 810, SeeThrough, nullptr, nullptr, "Bet on Hearts", NoFont, D, D});
@@ -145,7 +150,7 @@ std::vector<ControlSpec> build()
     add({"cancelbet", 0, K::CommandButton, "pandouble", 1100, 3480, 1560, 450, SeeThrough, "cancelbet", nullptr, "Chicken out and take win", NoFont, D, D});
     add({"betblack", 0, K::CommandButton, "pandouble", 2680, 3480, 1020, 450, SeeThrough, "betblack", nullptr, "Bet on Black", NoFont, D, D});
     for (int i = 1; i <= 5; ++i)
-        add({"historypic", i, K::CommandButton, "pandouble", 360 + (i - 1) * 600, 3960, 495, 495, Hidden, nullptr, nullptr, nullptr, NoFont, D, D});
+        add({"historypic", i, K::CommandButton, "pandouble", 360 + (i - 1) * 600, 3960, 495, 495, Hidden | SeeThrough, nullptr, nullptr, nullptr, NoFont, D, D});
 
     // Menu panel.
     add({"menupic", 0, K::PictureBox, nullptr, 10200, 960, 1815, 2655, Hidden, "menupic", nullptr, nullptr, NoFont, D, kBlack});

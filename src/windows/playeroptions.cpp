@@ -2,9 +2,30 @@
 // and win counter. Each click sets the machine state at once; the record
 // takes it at its next write.
 #include "cabinet/dezeriv.h"
+#include "windows/playerrecord.h"
 #include "windows/vantrosoptions.h"
 
 namespace windows {
+
+void vantrosoptions::showsettings()
+{
+    // Selecting a button runs its click, which sets the value the button
+    // stands for: the one it was chosen by. Each group has a value of its
+    // own, so their order does not matter.
+    if (main.winroll == 1) {
+        wincounter(1)->setCaption(QStringLiteral(" ON "));
+        wincounter(1)->setValue(true);
+    } else {
+        wincounter(2)->setCaption(QStringLiteral(" OFF"));
+        wincounter(2)->setValue(true);
+    }
+    if (tk::OptionButton* b = Amtpayout(payoutbutton(main.machinepay)))
+        b->setValue(true);
+    if (tk::OptionButton* b = setspeed(speedbutton(main.reelspeed)))
+        b->setValue(true);
+    if (tk::OptionButton* b = sounds(soundbutton(main.soundonoff)))
+        b->setValue(true);
+}
 
 void vantrosoptions::Amtpayout_Click(int index)
 {

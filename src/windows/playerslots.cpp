@@ -72,19 +72,7 @@ void vantrosoptions::machine_Click(int index)
     const bool played = w.games != 0;
     writestatistics(played, played ? kSlotValues : kSlotHeaders);
 
-    if (w.winroll == 1) {
-        wincounter(1)->setCaption(QStringLiteral(" ON "));
-        wincounter(1)->setValue(true);
-    } else {
-        wincounter(2)->setCaption(QStringLiteral(" OFF"));
-        wincounter(2)->setValue(true);
-    }
-    if (tk::OptionButton* b = Amtpayout(payoutbutton(w.machinepay)))
-        b->setValue(true);
-    if (tk::OptionButton* b = setspeed(speedbutton(w.reelspeed)))
-        b->setValue(true);
-    if (tk::OptionButton* b = sounds(soundbutton(w.soundonoff)))
-        b->setValue(true);
+    showsettings();
 }
 
 void vantrosoptions::player1_KeyPress(int16_t& keyascii)

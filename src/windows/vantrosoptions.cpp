@@ -445,19 +445,7 @@ void vantrosoptions::Form_Load()
     if (!self || main.exiting())
         return;
 
-    if (main.winroll == 1) {
-        wincounter(1)->setCaption(QStringLiteral(" ON "));
-        wincounter(1)->setValue(true);
-    } else {
-        wincounter(2)->setCaption(QStringLiteral(" OFF"));
-        wincounter(2)->setValue(true);
-    }
-    if (tk::OptionButton* b = setspeed(speedbutton(main.reelspeed)))
-        b->setValue(true);
-    if (tk::OptionButton* b = Amtpayout(payoutbutton(main.machinepay)))
-        b->setValue(true);
-    if (tk::OptionButton* b = sounds(soundbutton(main.soundonoff)))
-        b->setValue(true);
+    showsettings();
 
     if (main.games == 0)
         writestatistics(false, kOpeningHeaders);

@@ -87,6 +87,9 @@ private:
     // The statistics captions; false when the winning/losing figure could
     // not be computed (its label then keeps its caption).
     bool writestatistics(bool withValues, const Headers& h);
+    // Selects the option buttons that show the player's settings: win
+    // counter, payout level, reel speed and sounds.
+    void showsettings();
     void hideflashers();
 
     QHash<QString, QWidget*> byName_;

@@ -17,6 +17,7 @@
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QtTest>
+#include <cmath>
 #include <limits>
 
 using testsupport::Machine;
@@ -192,6 +193,11 @@ private slots:
     void listPicturesFitTheirControls_data();
     void listPicturesFitTheirControls();
     void historyCardsSitInTheirWell();
+    void pastHistoryStandsMidwayBetweenWellAndSlot();
+    void historyCardsShowTheWellRoundThem_data();
+    void historyCardsShowTheWellRoundThem();
+    void amountAtRiskStandsMidPlate_data();
+    void amountAtRiskStandsMidPlate();
 };
 
 void TestFit::fontsResolve_data()
@@ -631,6 +637,127 @@ void TestFit::historyCardsSitInTheirWell()
     QVERIFY2(ink.top() >= lowestRim + 1, qPrintable(QStringLiteral("ink from %1, rim at %2").arg(ink.top()).arg(lowestRim)));
     for (int i = 1; i <= 5; ++i)
         QVERIFY(!ink.intersects(QRectF(w.historypic(i)->geometry().translated(-inset))));
+}
+
+void TestFit::pastHistoryStandsMidwayBetweenWellAndSlot()
+{
+    // The "past history" caption stands in the middle of the band between
+    // the cards' well and the result slot of the panel's picture: as many
+    // free rows above its ink as below it, one at least. Rows of the panel's
+    // picture, through the caption's middle column.
+    Machine m;
+    auto& w = m.start();
+    const QImage panel = resource("pandouble");
+    const QPoint inset(w.pandouble->borderInset(), w.pandouble->borderInset());
+    const tk::CaptionLayout cap = tk::captionLayout(w.Lblpasthistory);
+    const QRectF ink = cap.ink.translated(w.Lblpasthistory->pos() - inset);
+    const int first = int(std::floor(ink.top() + kSlack));
+    const int last = int(std::ceil(ink.bottom() - kSlack)) - 1;
+    const int x = int(ink.center().x());
+    auto rim = [&panel, x](int y) {
+        const QColor c = panel.pixelColor(x, y);
+        return c.red() > 40 && c.red() >= c.blue();
+    };
+    int above = first - 1;
+    while (above >= 0 && !rim(above))
+        --above;
+    int below = last + 1;
+    while (below < panel.height() && !rim(below))
+        ++below;
+    const QString rows = QStringLiteral("ink rows %1..%2, rims at rows %3 and %4").arg(first).arg(last).arg(above).arg(below);
+    QVERIFY2(above >= 0 && below < panel.height(), qPrintable(rows));
+    QVERIFY2(first - above - 1 >= 1, qPrintable(rows));
+    QVERIFY2(first - above - 1 == below - last - 1, qPrintable(rows));
+}
+
+void TestFit::historyCardsShowTheWellRoundThem_data()
+{
+    QTest::addColumn<int>("suit");
+    QTest::newRow("hearts") << 1;
+    QTest::newRow("clubs") << 2;
+    QTest::newRow("diamonds") << 3;
+    QTest::newRow("spades") << 4;
+}
+
+void TestFit::historyCardsShowTheWellRoundThem()
+{
+    // A card of the history stands in its button with the well showing round
+    // it inside the bevel, 2 or 3 pixels on every side, and its pip keeps 2
+    // pixels of the card round it. Pixels of the panel as drawn, with the
+    // button shown and hidden.
+    QFETCH(int, suit);
+    Machine m;
+    auto& w = m.start();
+    tk::CommandButton* b = w.historypic(1);
+    b->setPicture(w.imagelistcards(5 + suit));
+    w.panfreespin->hide();
+    w.pandouble->show();
+    b->show();
+    w.show();
+    const QRect r = b->geometry();
+    const QImage with = w.pandouble->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+    b->hide();
+    const QImage under = w.pandouble->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+    // inside the bevel: what differs from the well is the card
+    QRect card;
+    for (int y = 1; y < r.height() - 1; ++y)
+        for (int x = 1; x < r.width() - 1; ++x)
+            if (with.pixel(x, y) != under.pixel(x, y))
+                card |= QRect(x, y, 1, 1);
+    // the pip: red or near-black inside the card's outermost pixels (which
+    // blend the card's edge with the dark well)
+    QRect pip;
+    for (int y = card.top() + 1; y < card.bottom(); ++y)
+        for (int x = card.left() + 1; x < card.right(); ++x) {
+            const QColor c = with.pixelColor(x, y);
+            const bool red = c.red() > 150 && c.green() < 100 && c.blue() < 100;
+            const bool black = c.value() < 80;
+            if (red || black)
+                pip |= QRect(x, y, 1, 1);
+        }
+    const QString where = QStringLiteral("button 0..%1 x 0..%2 with its bevel on the outer rows and columns; card %3..%4 x %5..%6, pip %7..%8 x %9..%10")
+                              .arg(r.width() - 1).arg(r.height() - 1)
+                              .arg(card.left()).arg(card.right()).arg(card.top()).arg(card.bottom())
+                              .arg(pip.left()).arg(pip.right()).arg(pip.top()).arg(pip.bottom());
+    for (const int well : {card.left() - 1, card.top() - 1, r.width() - 2 - card.right(), r.height() - 2 - card.bottom()})
+        QVERIFY2(well >= 2 && well <= 3, qPrintable(where));
+    QVERIFY2(!pip.isEmpty() && card.adjusted(2, 2, -2, -2).contains(pip), qPrintable(where));
+}
+
+void TestFit::amountAtRiskStandsMidPlate_data()
+{
+    QTest::addColumn<int>("stake");
+    QTest::newRow("50") << 50;
+    QTest::newRow("4000") << 4000;
+    QTest::newRow("600000000") << 600000000;
+}
+
+void TestFit::amountAtRiskStandsMidPlate()
+{
+    // The amount at risk reads in the middle of its plate on the panel's
+    // picture: the middle of its ink within a pixel of the middle of the
+    // plate's light inside.
+    QFETCH(int, stake);
+    Machine m;
+    auto& w = m.start();
+    w.risklab->setCaption(QStringLiteral("At Risk  ") + QString::number(stake));
+    const QImage panel = resource("pandouble");
+    const QPoint inset(w.pandouble->borderInset(), w.pandouble->borderInset());
+    const QRectF ink = tk::captionLayout(w.risklab).ink.translated(w.risklab->pos() - inset);
+    const int y = int(ink.center().y());
+    auto light = [&panel, y](int x) {
+        const QColor c = panel.pixelColor(x, y);
+        return c.red() > 235 && c.green() > 215 && c.blue() > 160;
+    };
+    int left = int(ink.center().x()), right = left;
+    QVERIFY(light(left));
+    while (left > 0 && light(left - 1))
+        --left;
+    while (right + 1 < panel.width() && light(right + 1))
+        ++right;
+    const qreal plate = (left + right + 1) / 2.0;
+    QVERIFY2(std::abs(ink.center().x() - plate) <= 1.0,
+             qPrintable(QStringLiteral("ink %1..%2, plate's inside %3..%4").arg(ink.left()).arg(ink.right()).arg(left).arg(right)));
 }
 
 SLOTS_TEST_MAIN(TestFit)

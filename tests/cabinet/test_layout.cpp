@@ -78,7 +78,7 @@ void TestLayout::controls_data()
     QTest::newRow("cancelbet") << "cancelbet" << QRect(74, 233, 104, 30) << true << true << "pandouble";
     QTest::newRow("historypic(5)") << "historypic(5)" << QRect(185, 265, 33, 33) << false << true << "pandouble";
     QTest::newRow("takewin") << "takewin" << QRect(663, 496, 105, 49) << false << true << "";
-    QTest::newRow("Btnreturn2game") << "Btnreturn2game" << QRect(56, 480, 604, 84) << false << true << "";
+    QTest::newRow("Btnreturn2game") << "Btnreturn2game" << QRect(98, 480, 604, 84) << false << true << "";
     QTest::newRow("jackpotframe") << "jackpotframe" << QRect(65, 69, 677, 382) << false << true << "";
     QTest::newRow("jackpotball21") << "jackpotball21" << QRect(313, 68, 121, 121) << true << true << "jackpotframe";
     QTest::newRow("ctlfrees1") << "ctlfrees1" << QRect(107, 480, 473, 65) << false << true << "";
@@ -245,7 +245,7 @@ void TestLayout::pictureButtonsShowWhatLiesUnderThem_data()
 {
     QTest::addColumn<QString>("name");
     for (const char* name : {"betred", "cancelbet", "betblack", "suitbet(1)", "suitbet(2)", "suitbet(3)", "suitbet(4)",
-                             "takewin", "Btnreturn2game", "about", "mnuviewpaytable", "viewpaylines", "xit"})
+                             "historypic(1)", "historypic(5)", "takewin", "Btnreturn2game", "about", "mnuviewpaytable", "viewpaylines", "xit"})
         QTest::newRow(name) << QString(name);
 }
 
@@ -260,6 +260,8 @@ void TestLayout::pictureButtonsShowWhatLiesUnderThem()
     QVERIFY(b);
     for (int k = 1; k <= 4; ++k)   // the suit pictures the gamble puts on its buttons
         w.suitbet(k)->setPicture(w.imagelistcards(5 + k));
+    for (int k = 1; k <= 5; ++k)   // and on the history's
+        w.historypic(k)->setPicture(w.imagelistcards(5 + (k - 1) % 4 + 1));
     w.panfreespin->hide();
     for (QWidget* c = b; c != w.client(); c = c->parentWidget())
         c->show();
@@ -288,9 +290,11 @@ void TestLayout::pictureButtonsShowWhatLiesUnderThem()
 
 void TestLayout::returnPlaqueSitsInsideTheRecess()
 {
-    // The payline viewer's return plaque stands in the gold-rimmed recess of
-    // the lower area, as the free-spin banners do: the rim shows whole round
-    // it, above, below and at both ends.
+    // The payline viewer's return plaque stands in the middle of the
+    // gold-rimmed recess of the lower area, as the free-spin banners do: the
+    // rim shows whole round it, with as much of the recess at its left as at
+    // its right, and as much above it as below it. The plaque's picture fills
+    // its button, whose bevel is 2 pixels out from the picture's gold rim.
     auto& w = *m->w;
     const QImage bg = w.client()->picture().toImage();
     const QRect plaque = w.Btnreturn2game->geometry();
@@ -308,15 +312,17 @@ void TestLayout::returnPlaqueSitsInsideTheRecess()
     for (const int x : {plaque.left(), middle.x(), plaque.right()}) {
         const int top = firstGold(QPoint(x, middle.y()), QPoint(0, -1)).y();
         const int bottom = firstGold(QPoint(x, middle.y()), QPoint(0, 1)).y();
-        QVERIFY2(top < plaque.top() && bottom > plaque.bottom(),
-                 qPrintable(QStringLiteral("at x %1: plaque rows %2..%3, rim at %4 and %5")
-                                .arg(x).arg(plaque.top()).arg(plaque.bottom()).arg(top).arg(bottom)));
+        const QString down = QStringLiteral("at x %1: plaque rows %2..%3, rim at %4 and %5")
+                                 .arg(x).arg(plaque.top()).arg(plaque.bottom()).arg(top).arg(bottom);
+        QVERIFY2(top < plaque.top() && bottom > plaque.bottom(), qPrintable(down));
+        QVERIFY2(plaque.top() - top == bottom - plaque.bottom(), qPrintable(down));
     }
     const int left = firstGold(middle, QPoint(-1, 0)).x();
     const int right = firstGold(middle, QPoint(1, 0)).x();
-    QVERIFY2(left < plaque.left() && right > plaque.right(),
-             qPrintable(QStringLiteral("plaque columns %1..%2, rim at %3 and %4")
-                            .arg(plaque.left()).arg(plaque.right()).arg(left).arg(right)));
+    const QString across = QStringLiteral("plaque columns %1..%2, rim at %3 and %4")
+                               .arg(plaque.left()).arg(plaque.right()).arg(left).arg(right);
+    QVERIFY2(left < plaque.left() && right > plaque.right(), qPrintable(across));
+    QVERIFY2(plaque.left() - left == right - plaque.right(), qPrintable(across));
 }
 
 SLOTS_TEST_MAIN(TestLayout)

@@ -7,6 +7,7 @@
 #include "reels/tables.h"
 #include "windows/vantrosoptions.h"
 
+#include <QSet>
 #include <QTest>
 #include <limits>
 
@@ -146,6 +147,8 @@ private slots:
     void prizePaidAtTheEndOfTheShow();
     void bannerAndBallFrames();
     void ballStaysOnItsSquare();
+    void ballShowsWholeOnEverySquare_data();
+    void ballShowsWholeOnEverySquare();
     void autoplayResumesAfterTheShow_data();
     void autoplayResumesAfterTheShow();
     void secondWheelStartPaysTheFirstPrizeOnce();
@@ -541,6 +544,51 @@ void TestWheel::ballStaysOnItsSquare()
     }
     QCOMPARE(int(w.ballleft), kLeft[9]);
     QCOMPARE(int(w.balltop), kTop[9]);
+}
+
+void TestWheel::ballShowsWholeOnEverySquare_data()
+{
+    QTest::addColumn<int>("square");
+    for (int s = 1; s <= 16; ++s)
+        QTest::newRow(qPrintable(QStringLiteral("square %1").arg(s))) << s;
+}
+
+void TestWheel::ballShowsWholeOnEverySquare()
+{
+    // The ball stands partly off the board on the outer squares (8 rows above
+    // it on the top row); whatever its pictures draw, glow and star included,
+    // still lies on the board, with a free row or column to its edge, so the
+    // board's edge cuts none of it. Each picture in turn, as the show spins
+    // the ball on its square.
+    QFETCH(int, square);
+    Machine m;
+    auto& w = startMachine(m);
+    runTo(m, square == 1 ? 16 : square - 1, square);
+    QCOMPARE(int(w.balltarget), square);
+    const int inset = w.jackpotframe->borderInset();
+    const QRect board = w.jackpotframe->rect().adjusted(inset + 1, inset + 1, -inset - 1, -inset - 1);
+    QSet<const tk::PictureBox*> seen;
+    for (int tick = 1; tick <= 4; ++tick) {
+        w.tmrshowjackpot_Timer();
+        for (tk::PictureBox* b : {w.jackpotball11, w.jackpotball21, w.jackpotball31}) {
+            if (!shown(b))
+                continue;
+            seen.insert(b);
+            const QImage picture = b->picture().toImage().convertToFormat(QImage::Format_ARGB32);
+            QRect drawn;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    if (qAlpha(picture.pixel(x, y)) > 0)
+                        drawn |= QRect(x, y, 1, 1);
+            drawn.translate(b->pos());
+            QVERIFY2(board.contains(drawn),
+                     qPrintable(QStringLiteral("%1 draws %2..%3 x %4..%5 on a board of %6..%7 x %8..%9")
+                                    .arg(b->objectName()).arg(drawn.left()).arg(drawn.right()).arg(drawn.top())
+                                    .arg(drawn.bottom()).arg(board.left() - 1).arg(board.right() + 1)
+                                    .arg(board.top() - 1).arg(board.bottom() + 1)));
+        }
+    }
+    QCOMPARE(seen.size(), 3);
 }
 
 void TestWheel::autoplayResumesAfterTheShow_data()

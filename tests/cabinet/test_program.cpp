@@ -94,6 +94,18 @@ QString shown(const tk::MessageBoxRequest& box)
     return QString(box.prompt).remove(QChar(0x2060));
 }
 
+// Runs the program on `store` as far as its refusal to start: status 1 after
+// one critical box, which it gives as it reads (empty when it did not).
+QString refusedStart(platform::SettingsStore& store, StoreLock& lock)
+{
+    Program p;
+    p.store = &store;
+    const int status = p.run(lock);
+    if (status != 1 || p.timedOut || p.boxes.size() != 1 || p.boxes[0].style != int(tk::vbCritical))
+        return QString();
+    return shown(p.boxes[0]);
+}
+
 // Whether the process catches the signal (its handler is in place).
 bool catches(qint64 pid, int signal)
 {
@@ -607,13 +619,7 @@ void TestProgram::recordThatIsNotAFileIsRefused()
     { platform::ExitSignals clear; }   // a request an earlier test left behind
     platform::RealSettings store(folder.path());
     StoreLock lock(QDir(folder.path()).filePath("darirarura.lock"));
-    Program p;
-    p.store = &store;
-    QCOMPARE(p.run(lock), 1);
-    QVERIFY(!p.timedOut);
-    QCOMPARE(p.boxes.size(), 1);
-    QCOMPARE(p.boxes[0].style, int(tk::vbCritical));
-    QCOMPARE(shown(p.boxes[0]), QString("The player's record file %1 is not a regular file. Move it out of the way, "
+    QCOMPARE(refusedStart(store, lock), QString("The player's record file %1 is not a regular file. Move it out of the way, "
                                         "then start the game again.")
                                     .arg(record));
     QVERIFY(!mainWindow());
@@ -660,13 +666,7 @@ void TestProgram::saveThatCannotBeCompletedIsTold()
     {
         FailingRename store(folder.path());
         StoreLock lock(dir.filePath("darirarura.lock"));
-        Program p;
-        p.store = &store;
-        QCOMPARE(p.run(lock), 1);
-        QVERIFY(!p.timedOut);
-        QCOMPARE(p.boxes.size(), 1);
-        QCOMPARE(p.boxes[0].style, int(tk::vbCritical));
-        QCOMPARE(shown(p.boxes[0]),
+        QCOMPARE(refusedStart(store, lock),
                  QString("The game could not finish saving the player's record: the file %1 could not be "
                          "replaced: %2. The game will not start, so as not to use a half-saved record; it will try "
                          "again at the next start.")

@@ -307,11 +307,15 @@ bool readRegular(const QString& path, QByteArray& text, bool followLink)
 // name (a file a kill left, a link another program put there, a named pipe)
 // is removed first, never followed, and the file is made anew, refusing a
 // name that appeared meanwhile and a link. -1 with errno set when it cannot
-// be made (a folder of that name: EISDIR).
-int createFresh(const QString& path)
+// be made; `inTheWay` then tells whether what has the name could not be
+// removed (a folder of that name: EISDIR).
+int createFresh(const QString& path, bool* inTheWay = nullptr)
 {
     const QByteArray name = encoded(path);
-    if (::unlink(name.constData()) != 0 && errno != ENOENT)
+    const bool removable = ::unlink(name.constData()) == 0 || errno == ENOENT;
+    if (inTheWay)
+        *inTheWay = !removable;
+    if (!removable)
         return -1;
     return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
@@ -665,11 +669,10 @@ bool RealSettings::writeTemporary(Pending& p)
     // The temporary file is made afresh: whatever has its name (a file a kill
     // left, a link another program put in the shared folder) is removed, not
     // written through. A folder of that name fails the save.
-    if (::unlink(encoded(p.temporary).constData()) != 0 && errno != ENOENT)
-        return fail(p.temporary, systemReason(errno));
-    const int fd = createFresh(p.temporary);
+    bool inTheWay = false;
+    const int fd = createFresh(p.temporary, &inTheWay);
     if (fd < 0)
-        return fail(p.file, systemReason(errno));
+        return fail(inTheWay ? p.temporary : p.file, systemReason(errno));
     QFile out;
     out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
     // The new file keeps the old one's permissions.

@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     // The record is kept after every spin, as in the game: in the real store,
     // in a folder of its own on the disk the benchmark runs from.
     QTemporaryDir folder(QDir::current().filePath(QStringLiteral("bench_animation-XXXXXX")));
-    platform::RealSettings store(folder.path());
+    platform::RealSettings store(folder.path(), cabinet::dezeriv::recordapps());
     if (folder.isValid())
         services.settings = &store;
     cabinet::dezeriv w(services);

@@ -63,7 +63,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_save: cannot make a folder in %s\n", qPrintable(where));
         return 1;
     }
-    TimedSettings store(folder.path());
+    TimedSettings store(folder.path(), cabinet::dezeriv::recordapps());
     platform::TestServices doubles;
     platform::Services services = doubles.services();
     services.settings = &store;

@@ -264,9 +264,9 @@ void printSaves(cabinet::dezeriv& w, TimedSettings& store, long spins)
         ms += t;
     const int handed = kept->handedOver();
     std::printf("soak: record kept %d times (%.2f a spin), %ld saves made (%.2f a spin; a newer record replaced "
-                "%d waiting); window thread %.3f ms in all, %.1f us a record; store thread %.0f ms in all, "
+                "%d waiting, %d were taken into a waited save); window thread %.3f ms in all, %.1f us a record; store thread %.0f ms in all, "
                 "%.2f ms a save\n",
-                handed, double(handed) / spins, saves, double(saves) / spins, kept->dropped(),
+                handed, double(handed) / spins, saves, double(saves) / spins, kept->dropped(), kept->takenIn(),
                 kept->handOverNs() / 1e6, handed ? kept->handOverNs() / 1e3 / handed : 0.0, ms,
                 saves ? ms / saves : 0.0);
 }
@@ -470,7 +470,7 @@ int runGameTime(int spins, int every, bool realSound, long featuresFrom)
     CountingSound counting;
     // The program's own player, wound down as the program winds it down.
     auto* real = realSound ? static_cast<platform::RealSound*>(platform::realServices().sound) : nullptr;
-    TimedSettings settings;
+    TimedSettings settings(QString(), cabinet::dezeriv::recordapps());
     platform::TestServices doubles;   // display and links only
     platform::Services services = doubles.services();
     services.random = &random;

@@ -20,7 +20,7 @@ int main(int argc, char** argv)
         QApplication::setApplicationName(QStringLiteral("Slots_dezeriv"));
         tk::installFontSubstitutes();
         // The lock sits beside the player records it guards.
-        const QString folder = platform::RealSettings().folderPath();
+        const QString folder = platform::RealSettings::userFolder();
         platform::StoreLock lock(folder.isEmpty() ? QString()
                                                   : QDir(folder).filePath(QStringLiteral("darirarura.lock")));
         code = cabinet::runprogram(lock, platform::realServices);

@@ -89,11 +89,15 @@ public:
     // goes to the store, saved on the store's own thread. A crash or a power
     // cut then loses at most the game in flight. Nothing after the exit.
     void keeprecord();
-    // The text that tells the player the record was not saved: neither file
-    // changed, the file that failed and the system's reason. Without
-    // arguments, those of the store's last failure.
+    // The text that tells the player a save failed: the file that failed
+    // and the system's reason, then what the record holds now (nothing of
+    // the save, the save decided and completed later, or the save in place
+    // but perhaps not on the disk) and, unless the game is `ending`, that
+    // play can go on. Without arguments, those of the store's last failure.
     QString savefailedtext() const;
-    static QString savefailedtext(const QString& file, const QString& reason);
+    static QString savefailedtext(const QString& file, const QString& reason,
+                                  platform::SaveFailure kind = platform::SaveFailure::Unchanged,
+                                  bool ending = true);
     // Tells the player in a message box (the options window's saves).
     // Returns false when the game ended while the box was open.
     bool tellsavefailed();
@@ -333,7 +337,7 @@ private:
     void wireFeatures();
 
     // The record's saves during play, told back here.
-    void recordsaved(bool ok, const QString& file, const QString& reason);
+    void recordsaved(bool ok, const QString& file, const QString& reason, platform::SaveFailure kind);
     QList<platform::SettingsValue> recordbatch(NameKey name, const Books& b) const;
 
     platform::Services svc;

@@ -90,18 +90,31 @@ int runprogram(platform::StoreLock& lock, const std::function<platform::Services
     const platform::Services chosen = services();
     if (chosen.settings && !chosen.settings->prepare(dezeriv::recordapps())) {
         const QString file = tk::unbrokenPath(chosen.settings->lastErrorFile());
-        if (chosen.settings->lastErrorNotAFile())
+        const QString reason = chosen.settings->lastErrorReason();
+        if (chosen.settings->lastErrorNotAFile()) {
             tk::msgbox(QStringLiteral("The player's record file %1 is not a regular file. Move it out of the way, "
                                       "then start the game again.")
                            .arg(file),
                        tk::vbCritical);
-        else
+            return 1;
+        }
+        if (chosen.settings->lastErrorKind() == platform::SaveFailure::Pending) {
             tk::msgbox(QStringLiteral("The game could not finish saving the player's record: the file %1 could "
                                       "not be replaced: %2. The game will not start, so as not to use a half-saved "
                                       "record; it will try again at the next start.")
-                           .arg(file, chosen.settings->lastErrorReason()),
+                           .arg(file, reason),
                        tk::vbCritical);
-        return 1;
+            return 1;
+        }
+        // The record is whole (a flush or a removal failed): the player is
+        // told, and the game starts.
+        tk::msgbox(QStringLiteral("The game readied the player's record, but the disk reported an error for %1: "
+                                  "%2.\n\nThe record is whole and the game goes on, but it may not survive a power cut "
+                                  "as it stands.")
+                       .arg(file, reason),
+                   tk::vbExclamation);
+        if (platform::exitRequested())
+            return 0;
     }
 
     dezeriv game(chosen);

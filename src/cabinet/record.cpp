@@ -140,7 +140,11 @@ bool dezeriv::saveplayer(NameKey name)
 {
     if (slotnumber() == 0 || !svc.settings)
         return true;
-    return svc.settings->writeBatch(recordbatch(name, books()));
+    // A save that worked makes the next failure worth telling again.
+    const bool saved = svc.settings->writeBatch(recordbatch(name, books()));
+    if (saved)
+        savefailuretold = false;
+    return saved;
 }
 
 void dezeriv::keeprecord()
@@ -152,7 +156,7 @@ void dezeriv::keeprecord()
     records->saveLater(recordbatch(NameKey::AfterGames, exitbooks()));
 }
 
-void dezeriv::recordsaved(bool ok, const QString& file, const QString& reason)
+void dezeriv::recordsaved(bool ok, const QString& file, const QString& reason, platform::SaveFailure kind)
 {
     // A failed save is told once; play goes on, and every later save tries
     // again. Once one has worked, a new failure is told again.
@@ -170,33 +174,79 @@ void dezeriv::recordsaved(bool ok, const QString& file, const QString& reason)
     if (savefailuretold)
         return;
     savefailuretold = true;
-    tk::msgbox(savefailedtext(file, reason), tk::vbOKOnly | tk::vbCritical, QStringLiteral("Slots_dezeriv"));
+    tk::msgbox(savefailedtext(file, reason, kind, false), tk::vbOKOnly | tk::vbCritical,
+               QStringLiteral("Slots_dezeriv"));
 }
 
 QString dezeriv::savefailedtext() const
 {
-    return svc.settings ? savefailedtext(svc.settings->lastErrorFile(), svc.settings->lastErrorReason())
-                        : savefailedtext(QString(), QString());
+    return svc.settings ? savefailedtext(svc.settings->lastErrorFile(), svc.settings->lastErrorReason(),
+                                         svc.settings->lastErrorKind(), quitting)
+                        : savefailedtext(QString(), QString(), platform::SaveFailure::Unchanged, quitting);
 }
 
-QString dezeriv::savefailedtext(const QString& file, const QString& reason)
+QString dezeriv::savefailedtext(const QString& file, const QString& reason, platform::SaveFailure kind, bool ending)
 {
-    QString text = QStringLiteral("The game could not save the player's record. Neither of its files was "
-                                  "changed: the credit and statistics since the last save were not kept.");
-    if (file.isEmpty() && reason.isEmpty())
-        return text;
+    using platform::SaveFailure;
     const QString path = tk::unbrokenPath(file);
-    if (path.isEmpty())
-        text += QStringLiteral("\n\n") + reason + QLatin1Char('.');
-    else if (reason.isEmpty())
-        text += QStringLiteral("\n\nThe file %1 could not be written.").arg(path);
-    else
-        text += QStringLiteral("\n\nThe file %1 could not be written: %2.").arg(path, reason);
+    // The first paragraph: what failed, with the file and the system's
+    // reason; the second: what the record holds now, and what the player
+    // can do.
+    QString head;
+    QString where;
+    switch (kind) {
+    case SaveFailure::Unchanged:
+        head = QStringLiteral("The game could not save the player's record");
+        where = QStringLiteral("the file %1 could not be written");
+        break;
+    case SaveFailure::Pending:
+        head = QStringLiteral("The game could not finish saving the player's record");
+        where = QStringLiteral("the file %1 could not be replaced");
+        break;
+    case SaveFailure::Unflushed:
+        head = QStringLiteral("The game saved the player's record, but the disk then reported an error");
+        where = QStringLiteral("for %1");
+        break;
+    }
+    QString text = head;
+    if (!path.isEmpty())
+        text += (kind == SaveFailure::Unflushed ? QStringLiteral(" ") : QStringLiteral(": ")) + where.arg(path);
+    if (!reason.isEmpty())
+        text += QStringLiteral(": ") + reason;
+    text += QStringLiteral(".\n\n");
+
+    const QString inplay = QStringLiteral("The credit on the meters is still in play: play can go on, and every "
+                                          "game tries to save again.");
+    switch (kind) {
+    case SaveFailure::Unchanged:
+        text += QStringLiteral("Nothing of this save reached the record, which stays as it was last saved");
+        text += ending ? QStringLiteral(": the credit and statistics since the last save were not kept.")
+                       : QStringLiteral(". ") + inplay
+                + QStringLiteral(" If the game ends before a save works, the credit and statistics since the "
+                                 "last save are lost.");
+        break;
+    case SaveFailure::Pending:
+        text += ending ? QStringLiteral("The new record is kept whole beside it, and the next start puts it in "
+                                        "place: nothing is lost.")
+                       : QStringLiteral("The new record is kept whole beside it, and the next save or start puts "
+                                        "it in place. ")
+                + inplay
+                + QStringLiteral(" If the game ends before a save works, the games after this one are not kept.");
+        break;
+    case SaveFailure::Unflushed:
+        text += QStringLiteral("The record is in place, but it may not survive a power cut.");
+        if (!ending)
+            text += QStringLiteral(" Play can go on, and every game saves it again.");
+        break;
+    }
     return text;
 }
 
 bool dezeriv::tellsavefailed()
 {
+    // Told here: the `saved` that follows for the batches this save took in
+    // does not tell it again.
+    savefailuretold = true;
     return tk::msgbox(savefailedtext(), tk::vbOKOnly | tk::vbCritical, QStringLiteral("Slots_dezeriv")) != tk::vbEnded;
 }
 

@@ -64,11 +64,7 @@ void BackgroundStore::run()
         lock.unlock();
         // saving_ is left alone by the window thread while busy_ is set.
         const bool ok = store_.writeBatch(saving_);
-        const QString file = ok ? QString() : store_.lastErrorFile();
-        const QString reason = ok ? QString() : store_.lastErrorReason();
-        // Told on the window thread; dropped if this object is gone by then.
-        QMetaObject::invokeMethod(
-            this, [this, ok, file, reason] { emit saved(ok, file, reason); }, Qt::QueuedConnection);
+        tellSaved(ok, store_.lastErrorFile(), store_.lastErrorReason(), store_.lastErrorKind());
         lock.lock();
         busy_ = false;
         saving_.clear();
@@ -84,7 +80,8 @@ void BackgroundStore::saveLater(const QList<SettingsValue>& values)
     took.start();
     if (!threaded_) {
         const bool ok = store_.writeBatch(values);
-        emit saved(ok, ok ? QString() : store_.lastErrorFile(), ok ? QString() : store_.lastErrorReason());
+        emit saved(ok, ok ? QString() : store_.lastErrorFile(), ok ? QString() : store_.lastErrorReason(),
+                   store_.lastErrorKind());
         return;
     }
     {
@@ -112,6 +109,12 @@ int BackgroundStore::dropped() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return dropped_;
+}
+
+int BackgroundStore::takenIn() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return takenIn_;
 }
 
 QString BackgroundStore::read(const QString& app, const QString& section, const QString& key)
@@ -145,7 +148,8 @@ bool BackgroundStore::writeBatch(const QList<SettingsValue>& values)
     // batch's own, so its first file keeps naming the save's commit.
     QList<SettingsValue> batch = values;
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!waiting_.empty()) {
+    const int tookIn = int(waiting_.size());
+    if (tookIn > 0) {
         QSet<QString> keys = keysOf(values);
         for (auto older = waiting_.crbegin(); older != waiting_.crend(); ++older)
             for (auto v = older->crbegin(); v != older->crend(); ++v)
@@ -153,7 +157,7 @@ bool BackgroundStore::writeBatch(const QList<SettingsValue>& values)
                     keys.insert(keyOf(*v));
                     batch.append(*v);
                 }
-        dropped_ += int(waiting_.size());
+        takenIn_ += tookIn;
         waiting_.clear();
     }
     idle_.wait(lock, [this] { return !busy_; });
@@ -165,14 +169,29 @@ bool BackgroundStore::writeBatch(const QList<SettingsValue>& values)
     lock.lock();
     busy_ = false;
     idle_.notify_all();
+    lock.unlock();
+    for (int i = 0; i < tookIn; ++i)
+        tellSaved(ok, store_.lastErrorFile(), store_.lastErrorReason(), store_.lastErrorKind());
     return ok;
 }
 
-// The failure of the last call that waited (writeBatch, write, prepare); a
-// background save's failure comes with `saved`.
+void BackgroundStore::tellSaved(bool ok, const QString& file, const QString& reason, SaveFailure kind)
+{
+    // Dropped if this object is gone by then.
+    QMetaObject::invokeMethod(
+        this,
+        [this, ok, file = ok ? QString() : file, reason = ok ? QString() : reason, kind] {
+            emit saved(ok, file, reason, kind);
+        },
+        Qt::QueuedConnection);
+}
+
 QString BackgroundStore::lastError() const { return store_.lastError(); }
 QString BackgroundStore::lastErrorFile() const { return store_.lastErrorFile(); }
 QString BackgroundStore::lastErrorReason() const { return store_.lastErrorReason(); }
+SaveFailure BackgroundStore::lastErrorKind() const { return store_.lastErrorKind(); }
+bool BackgroundStore::lastErrorNotAFile() const { return store_.lastErrorNotAFile(); }
+bool BackgroundStore::blocksOnDisk() const { return store_.blocksOnDisk(); }
 
 bool BackgroundStore::prepare(const QStringList& apps)
 {

@@ -35,10 +35,19 @@ public:
     bool write(const QString& app, const QString& section, const QString& key, const QString& value) override;
     // Saves the batch on the calling thread with the batches still waiting
     // taken into it (its own values win), once the save under way is done.
+    // The batches it took in are told with `saved` like any other (queued,
+    // so the caller, who has the outcome in hand, tells the player first).
     bool writeBatch(const QList<SettingsValue>& values) override;
+    // The failure of the last call that waited (writeBatch, write, prepare);
+    // a background save's failure comes with `saved`.
     QString lastError() const override;
     QString lastErrorFile() const override;
     QString lastErrorReason() const override;
+    SaveFailure lastErrorKind() const override;
+    bool lastErrorNotAFile() const override;
+    // Those of the store behind.
+    bool blocksOnDisk() const override;
+    // Waits for the saves handed over, then readies the store.
     bool prepare(const QStringList& apps) override;
 
     // Hands the batch over and returns at once; `saved` tells how it went.
@@ -47,20 +56,25 @@ public:
     void saveLater(const QList<SettingsValue>& values);
     // Returns once every batch handed over is saved.
     void wait();
-    // Batches handed over so far, those dropped for a newer one or taken
-    // into a save the game waited for, and the window thread's time in
-    // handing them over (nanoseconds).
+    // Batches handed over so far, those dropped for a newer one (never
+    // saved or told), those taken into a save the game waited for (told
+    // with it), and the window thread's time in handing them over
+    // (nanoseconds).
     int handedOver() const { return handed_; }
     int dropped() const;
+    int takenIn() const;
     qint64 handOverNs() const { return handOverNs_; }
 
 signals:
-    // A batch handed over to saveLater() is saved (ok) or could not be; on
-    // the thread that made this object, after the save.
-    void saved(bool ok, const QString& file, const QString& reason);
+    // A batch handed over to saveLater() is saved (ok) or could not be (the
+    // file, the system's reason, and what the save left); on the thread that
+    // made this object, after the save.
+    void saved(bool ok, const QString& file, const QString& reason, platform::SaveFailure kind);
 
 private:
     void run();
+    // Tells `saved` from the event loop of the thread that made this object.
+    void tellSaved(bool ok, const QString& file, const QString& reason, SaveFailure kind);
 
     SettingsStore& store_;
     const bool threaded_;
@@ -74,6 +88,7 @@ private:
     bool busy_ = false;
     bool ending_ = false;
     int dropped_ = 0;
+    int takenIn_ = 0;
     std::thread thread_;
 };
 

@@ -53,6 +53,9 @@ bool MemorySettings::writeBatch(const QList<SettingsValue>& values)
     for (const SettingsValue& v : values)
         write(v.app, v.section, v.key, v.value);
     batches.append(int(values.size()));
+    error.clear();
+    errorFile.clear();
+    errorReason.clear();
     return true;
 }
 

@@ -84,11 +84,16 @@ public:
     QString lastError() const override { return error; }
     QString lastErrorFile() const override { return errorFile; }
     QString lastErrorReason() const override { return errorReason; }
+    SaveFailure lastErrorKind() const override { return failureKind; }
     // From now on every write and writeBatch stores nothing, records nothing
     // and returns false, lastError() giving "<app>.ini: <reason>" for the
-    // first application of the call. An empty reason makes writes succeed
-    // again.
-    void failWrites(QString reason) { failure = std::move(reason); }
+    // first application of the call and lastErrorKind() `kind`. An empty
+    // reason makes writes succeed again.
+    void failWrites(QString reason, SaveFailure kind = SaveFailure::Unchanged)
+    {
+        failure = std::move(reason);
+        failureKind = kind;
+    }
     static QString path(const QString& app, const QString& section, const QString& key)
     {
         return app + "/" + section + "/" + key;
@@ -98,6 +103,7 @@ public:
     QStringList reads;               // "app/section/key", in order
     QList<int> batches;              // the number of values of each batch write
     QString failure;                 // the reason given by failWrites()
+    SaveFailure failureKind = SaveFailure::Unchanged;
     QString error;                   // what lastError() gives
     QString errorFile, errorReason;  // its two parts
 };

@@ -12,15 +12,11 @@
 #include <QStandardPaths>
 #include <QStringEncoder>
 #include <QStringList>
-#include <QRegularExpression>
 #include <vector>
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -240,132 +236,26 @@ QString variantText(const QVariant& v)
     }
 }
 
+// The system's words for an error number. strerror_r: the store saves on a
+// thread of its own, beside the window thread.
+[[maybe_unused]] const char* errorText(int result, const char* buffer)
+{
+    return result == 0 ? buffer : "Unknown error";
+}
+[[maybe_unused]] const char* errorText(const char* result, const char*)
+{
+    return result;
+}
+
 QString systemReason(int code)
 {
-    return QString::fromLocal8Bit(std::strerror(code));
-}
-
-// Gives the file about to replace `file` a modification time later than the
-// old file's, to the millisecond. QSettings keeps the files it has read and
-// reads one again only when its size or modification time (in ms) changed;
-// two saves within one tick of the file system's clock could otherwise leave
-// it holding the older text.
-void stampAfter(int fd, const QString& file)
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    qint64 ms = qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-    struct stat old {};
-    if (::stat(QFile::encodeName(file).constData(), &old) == 0)
-        ms = std::max(ms, qint64(old.st_mtim.tv_sec) * 1000 + old.st_mtim.tv_nsec / 1000000 + 1);
-    timespec times[2];
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = time_t(ms / 1000);
-    times[1].tv_nsec = long(ms % 1000) * 1000000;
-    ::futimens(fd, times);
-}
-
-QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
-
-// Whether anything (a file, a link, even one to nowhere, a named pipe, a
-// folder) has this name; links are not followed.
-bool anyEntry(const QString& path, struct stat* st = nullptr)
-{
-    struct stat own {};
-    return ::lstat(encoded(path).constData(), st ? st : &own) == 0;
-}
-
-// The whole text of a regular file, read without blocking on a named pipe;
-// links are followed only when `followLink`. False when the file is missing
-// or is anything but a regular file, or cannot be read.
-bool readRegular(const QString& path, QByteArray& text, bool followLink)
-{
-    const int fd = ::open(encoded(path).constData(),
-                          O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    text.clear();
-    char buffer[16384];
-    while (ok) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        text.append(buffer, n);
-    }
-    ::close(fd);
-    return ok;
-}
-
-// Makes a file of the shared folder afresh for writing: whatever has its
-// name (a file a kill left, a link another program put there, a named pipe)
-// is removed first, never followed, and the file is made anew, refusing a
-// name that appeared meanwhile and a link. -1 with errno set when it cannot
-// be made; `inTheWay` then tells whether what has the name could not be
-// removed (a folder of that name: EISDIR).
-int createFresh(const QString& path, bool* inTheWay = nullptr)
-{
-    const QByteArray name = encoded(path);
-    const bool removable = ::unlink(name.constData()) == 0 || errno == ENOENT;
-    if (inTheWay)
-        *inTheWay = !removable;
-    if (!removable)
-        return -1;
-    return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-}
-
-// Whether the path names a regular file (through symlinks) or nothing yet.
-// Anything else (a named pipe, a device, a folder) is never opened: opening
-// a named pipe blocks until a writer comes.
-bool regularOrMissing(const QString& path, int* code = nullptr)
-{
-    struct stat st {};
-    if (::stat(encoded(path).constData(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? true : (code ? (*code = errno, false) : true);
-    if (S_ISREG(st.st_mode))
-        return true;
-    if (code)
-        *code = S_ISDIR(st.st_mode) ? EISDIR : 0;
-    return false;
+    char buffer[256] = {};
+    return QString::fromLocal8Bit(errorText(::strerror_r(code, buffer, sizeof buffer), buffer));
 }
 
 QString notRegularReason(int code)
 {
-    return code == 0 ? QStringLiteral("Not a regular file") : QString::fromLocal8Bit(std::strerror(code));
-}
-
-// Writes the whole text; 0 or the system's reason.
-int writeAll(int fd, const QByteArray& text)
-{
-    const char* p = text.constData();
-    qsizetype left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : ENOSPC;
-        p += n;
-        left -= n;
-    }
-    return 0;
-}
-
-// Flushes the folder's entries (made, renamed, removed) to the disk.
-int syncFolder(const QString& dir)
-{
-    const int fd = ::open(encoded(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int code = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-    ::close(fd);
-    return code;
+    return code == 0 ? QStringLiteral("Not a regular file") : systemReason(code);
 }
 
 QByteArray digest(const QByteArray& text)
@@ -389,9 +279,12 @@ struct RealSettings::Pending {
     bool changed = true;   // false when the file already holds the text
 };
 
-RealSettings::RealSettings(QString folder)
-    : folder(std::move(folder))
+RealSettings::RealSettings(QString folder, QStringList apps, StoreFiles& files)
+    : folder(std::move(folder)), files_(files)
 {
+    for (const QString& app : apps)
+        if (acceptedName(app) && !owned.contains(app))
+            owned << app;
 }
 
 bool RealSettings::acceptedName(const QString& name)
@@ -400,16 +293,19 @@ bool RealSettings::acceptedName(const QString& name)
         && !name.contains(QLatin1String(".."));
 }
 
+QString RealSettings::userFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
 QString RealSettings::folderPath() const
 {
-    if (!folder.isEmpty())
-        return folder;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return folder.isEmpty() ? userFolder() : folder;
 }
 
 QString RealSettings::fileName(const QString& app) const
 {
-    if (!acceptedName(app))
+    if (!owned.contains(app))
         return QString();
     const QString base = folderPath();
     if (base.isEmpty())
@@ -417,11 +313,36 @@ QString RealSettings::fileName(const QString& app) const
     return QDir(base).filePath(app + QLatin1String(".ini"));
 }
 
+bool RealSettings::anyEntry(const QString& path, struct stat* st)
+{
+    struct stat own {};
+    return files_.status(path, false, st ? *st : own) == 0;
+}
+
+bool RealSettings::regularOrMissing(const QString& path, int* code)
+{
+    struct stat st {};
+    const int failed = files_.status(path, true, st);
+    if (failed != 0) {
+        if (failed == ENOENT || failed == ENOTDIR)
+            return true;
+        if (code)
+            *code = failed;
+        return !code;
+    }
+    if (S_ISREG(st.st_mode))
+        return true;
+    if (code)
+        *code = S_ISDIR(st.st_mode) ? EISDIR : 0;
+    return false;
+}
+
 QString RealSettings::read(const QString& app, const QString& section, const QString& key)
 {
     if (!acceptedName(section) || !acceptedName(key))
         return QString();
     const QString file = fileName(app);
+    // A named pipe would block the reader: only a regular file is opened.
     if (file.isEmpty() || !regularOrMissing(file))
         return QString();
     // Reading takes no lock file (QSettings locks only to write, and this
@@ -446,21 +367,35 @@ bool RealSettings::write(const QString& app, const QString& section, const QStri
     return writeBatch({SettingsValue{app, section, key, value}});
 }
 
-bool RealSettings::fail(const QString& file, const QString& reason)
-{
-    if (error.isEmpty()) {
-        errorFile = file;
-        error = reason;
-    }
-    return false;
-}
-
-bool RealSettings::writeBatch(const QList<SettingsValue>& values)
+void RealSettings::startCall()
 {
     error.clear();
     errorFile.clear();
     stopped = false;
     notAFile = false;
+    stage = SaveFailure::Unchanged;
+    failure = SaveFailure::Unchanged;
+}
+
+bool RealSettings::fail(const QString& file, const QString& reason)
+{
+    if (error.isEmpty()) {
+        errorFile = file;
+        error = reason;
+        failure = stage;
+    }
+    return false;
+}
+
+bool RealSettings::checked(int code, const QString& file)
+{
+    // True when the step went well; a failure is recorded for the call.
+    return code != 0 ? fail(file, systemReason(code)) : true;
+}
+
+bool RealSettings::writeBatch(const QList<SettingsValue>& values)
+{
+    startCall();
     // The values whose names may address the store, and their applications
     // in the order they first appear: one file each.
     // A value with a refused name is skipped; the others are saved, and the
@@ -491,21 +426,35 @@ bool RealSettings::writeBatch(const QList<SettingsValue>& values)
     return true;
 }
 
+bool RealSettings::createFresh(const QString& path, int& fd, const QString& blame)
+{
+    // Whatever has the name (a file a kill left, a link another program put
+    // in the shared folder, a named pipe) is removed, never followed or
+    // opened, and the file is made anew, refusing a name that appeared
+    // meanwhile and a link. A folder of that name fails the save.
+    fd = -1;
+    const int removed = files_.remove(path);
+    if (removed != 0 && removed != ENOENT)
+        return fail(path, systemReason(removed));
+    return checked(files_.create(path, fd), blame);
+}
+
 bool RealSettings::saveAll(const QStringList& apps, const QList<SettingsValue>& accepted)
 {
     const QString dir = folderPath();
-    QDir().mkpath(dir);
-    for (const QString& app : apps)
-        if (!owned.contains(app))
-            owned << app;
+    if (!checked(files_.makeFolder(dir), dir))
+        return false;
     // A save of this run that was cut off after its commit (a rename that
     // failed) is completed before anything newer is written; while it cannot
-    // be, nothing newer is.
+    // be, nothing newer is: nothing of this save reaches the files.
     for (const QString& app : std::as_const(owned)) {
         const QString pending = QDir(dir).filePath(app + kCommitSuffix);
-        if (!fileName(app).isEmpty() && anyEntry(pending) && !finishCommit(pending))
+        if (anyEntry(pending) && !finishCommit(pending)) {
+            failure = SaveFailure::Unchanged;
             return false;
+        }
     }
+    stage = SaveFailure::Unchanged;
     const QString commitFile = QDir(dir).filePath(apps.first() + kCommitSuffix);
 
     std::vector<Pending> files;
@@ -528,14 +477,18 @@ bool RealSettings::saveAll(const QStringList& apps, const QList<SettingsValue>& 
         return true;
 
     // Until the commit file is whole, a failure leaves the old files: what
-    // was made so far is removed (a kill's leftovers by the next prepare()).
+    // was made so far is removed, the temporary files first (a commit file
+    // whose temporary files are gone and whose files hold other texts is
+    // undone at the next start). A kill's leftovers go at the next prepare().
     auto undo = [&](bool withCommit) {
         if (stopped)
             return false;
         for (const Pending& p : files)
-            ::unlink(encoded(p.temporary).constData());
-        if (withCommit)
-            ::unlink(encoded(commitFile).constData());
+            files_.remove(p.temporary);
+        if (withCommit) {
+            files_.remove(commitFile);
+            files_.syncFolder(dir);
+        }
         return false;
     };
     for (Pending& p : files)
@@ -548,14 +501,16 @@ bool RealSettings::saveAll(const QStringList& apps, const QList<SettingsValue>& 
         // above), and the rename before the call returns (the folder
         // flushed); a temporary file a kill leaves is removed by prepare().
         const Pending& p = files.front();
-        if (step(SaveStep::Rename, p.file)
-            && ::rename(encoded(p.temporary).constData(), encoded(p.file).constData()) != 0)
-            fail(p.file, systemReason(errno));
+        if (step(SaveStep::Rename, p.file))
+            checked(files_.rename(p.temporary, p.file), p.file);
         if (!error.isEmpty())
             return undo(false);
+        // In place: a failure from here leaves the new file, which may not
+        // survive a power cut until the folder is flushed.
+        stage = SaveFailure::Unflushed;
         if (step(SaveStep::SyncFolder, dir))
-            syncFolder(dir);
-        return !stopped;
+            checked(files_.syncFolder(dir), dir);
+        return error.isEmpty();
     }
 
     QByteArray commit = kCommitHead + '\n';
@@ -566,46 +521,46 @@ bool RealSettings::saveAll(const QStringList& apps, const QList<SettingsValue>& 
     commit += kCommitEnd + '\n';
     if (!step(SaveStep::WriteCommit, commitFile))
         return undo(true);
-    const int fd = createFresh(commitFile);
-    if (fd < 0) {
-        fail(commitFile, systemReason(errno));
+    int fd = -1;
+    if (!createFresh(commitFile, fd, commitFile))
         return undo(true);
-    }
-    int code = writeAll(fd, commit);
-    const bool synced = code == 0 && step(SaveStep::SyncCommit, commitFile);
-    if (synced && ::fsync(fd) != 0)
-        code = errno;
-    ::close(fd);
-    if (code == 0 && synced)
-        code = syncFolder(dir);
-    if (code != 0)
-        fail(commitFile, systemReason(code));
+    // The commit file's text, then the file and the folder flushed: the
+    // commit file is on the disk, whole, before the first rename.
+    if (checked(files_.write(fd, commit), commitFile) && step(SaveStep::SyncCommit, commitFile))
+        checked(files_.sync(fd), commitFile);
+    const int closed = files_.close(fd);
+    if (error.isEmpty() && checked(closed, commitFile))
+        checked(files_.syncFolder(dir), dir);
     if (!error.isEmpty())
         return undo(true);
 
     // From here the save is decided: the commit file brings it to its end,
-    // now or at the next start.
+    // now or at the next save or start.
+    stage = SaveFailure::Pending;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const Pending& p = files[i];
-        if (step(SaveStep::Rename, p.file)
-            && ::rename(encoded(p.temporary).constData(), encoded(p.file).constData()) != 0)
-            fail(p.file, systemReason(errno));
+        if (step(SaveStep::Rename, p.file))
+            checked(files_.rename(p.temporary, p.file), p.file);
         if (!error.isEmpty()) {
             // Nothing renamed yet: the old files stand and the save is
             // undone. Otherwise the commit file stays, for the next save or
             // start to complete.
-            return i == 0 ? undo(true) : false;
+            if (i > 0 || stopped)
+                return false;
+            failure = SaveFailure::Unchanged;
+            return undo(true);
         }
     }
-    // The new files are in place. A folder that cannot be flushed, or a
-    // commit file left behind (it names temporary files that are gone and
-    // files that hold its texts; the next save or start removes it),
-    // changes nothing of that.
+    // The new files are in place. The renames are flushed before the commit
+    // file goes: until they are on the disk, the commit file is what
+    // completes them after a power cut. A flush that fails keeps it, for the
+    // next save or start to flush again.
+    stage = SaveFailure::Unflushed;
     if (step(SaveStep::SyncFolder, dir))
-        syncFolder(dir);
-    if (step(SaveStep::RemoveCommit, commitFile))
-        ::unlink(encoded(commitFile).constData());
-    return !stopped;
+        checked(files_.syncFolder(dir), dir);
+    if (error.isEmpty() && step(SaveStep::RemoveCommit, commitFile))
+        checked(files_.remove(commitFile), commitFile);
+    return error.isEmpty();
 }
 
 bool RealSettings::step(SaveStep at, const QString& file)
@@ -639,15 +594,16 @@ bool RealSettings::newText(Pending& p, const QList<SettingsValue>& values)
         notAFile = true;
         return fail(file, notRegularReason(code));
     }
-    const bool exists = QFileInfo::exists(file);
+    struct stat st {};
+    const bool exists = files_.status(file, true, st) == 0;
     if (exists) {
-        if (!readRegular(file, current, true))
-            return fail(file, systemReason(errno ? errno : EIO));
+        if (!checked(files_.read(file, true, current), file))
+            return false;
         // A file the player made read-only (or one on a read-only mount) is
         // not replaced, and the save is refused before anything is written:
         // the other file must not change alone.
-        if (::access(encoded(file).constData(), W_OK) != 0)
-            return fail(file, systemReason(errno));
+        if (!checked(files_.writable(file), file))
+            return false;
         const QSettings old(file, QSettings::IniFormat);
         for (const QString& key : old.allKeys())
             if (addressable(key))
@@ -666,45 +622,35 @@ bool RealSettings::writeTemporary(Pending& p)
 {
     if (!step(SaveStep::WriteTemporary, p.file))
         return false;
-    // The temporary file is made afresh: whatever has its name (a file a kill
-    // left, a link another program put in the shared folder) is removed, not
-    // written through. A folder of that name fails the save.
-    bool inTheWay = false;
-    const int fd = createFresh(p.temporary, &inTheWay);
-    if (fd < 0)
-        return fail(inTheWay ? p.temporary : p.file, systemReason(errno));
-    QFile out;
-    out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
-    // The new file keeps the old one's permissions.
-    struct stat old {};
-    if (::stat(encoded(p.file).constData(), &old) == 0)
-        ::fchmod(fd, old.st_mode & 07777);
-    const QString reason = writeText(out, p.text);
-    if (!reason.isEmpty())
-        return fail(p.file, reason);
-    if (!step(SaveStep::SyncTemporary, p.file))
+    int fd = -1;
+    if (!createFresh(p.temporary, fd, p.file))
         return false;
-    if (::fsync(fd) != 0)
-        return fail(p.file, systemReason(errno));
-    stampAfter(fd, p.file);
-    return true;
+    // The text, the old file's permissions and a later time than its, then
+    // the text flushed to the disk before anything can rename the file.
+    const QString reason = writeText(fd, p.text);
+    if (!reason.isEmpty())
+        fail(p.file, reason);
+    else if (checked(files_.keepAttributes(fd, p.file), p.file) && step(SaveStep::SyncTemporary, p.file))
+        checked(files_.sync(fd), p.file);
+    const int closed = files_.close(fd);
+    return error.isEmpty() && checked(closed, p.file);
 }
 
 bool RealSettings::finishCommit(const QString& commitFile)
 {
+    stage = SaveFailure::Unchanged;
     const QString dir = QFileInfo(commitFile).absolutePath();
     // The files a commit may name: the store's own, "<app>.ini" with its
     // temporary file "<app>.ini.new". The folder is shared with every
     // program of the user; no other file is ever renamed or removed.
     QList<QByteArray> ownFiles;
     for (const QString& app : std::as_const(owned))
-        if (!fileName(app).isEmpty())
-            ownFiles << QFile::encodeName(app + QLatin1String(".ini"));
+        ownFiles << QFile::encodeName(app + QLatin1String(".ini"));
     QList<QByteArrayList> entries;
     QByteArray content;
     // Read without following a link or blocking on a named pipe: anything
     // but a regular file is not a whole commit.
-    bool whole = readRegular(commitFile, content, false);
+    bool whole = files_.read(commitFile, false, content) == 0;
     if (whole) {
         const QByteArrayList lines = content.split('\n');
         // Whole: the head, at least one entry, the end line, nothing after.
@@ -733,7 +679,7 @@ bool RealSettings::finishCommit(const QString& commitFile)
         const QString file = QDir(dir).filePath(QFile::decodeName(e.at(1)));
         QByteArray text;
         const bool there = anyEntry(temporary);
-        if (there ? !readRegular(temporary, text, false) : !readRegular(file, text, true))
+        if (files_.read(there ? temporary : file, !there, text) != 0)
             whole = false;
         else
             whole = QByteArray::number(text.size()) == e.at(2) && digest(text) == e.at(3);
@@ -743,41 +689,51 @@ bool RealSettings::finishCommit(const QString& commitFile)
     if (!whole) {
         // Only the store's own temporary files are removed; prepare() removes
         // any other of its own that the commit did not name.
-        for (const QByteArrayList& e : std::as_const(entries))
-            ::unlink(encoded(QDir(dir).filePath(QFile::decodeName(e.at(0)))).constData());
+        for (const QByteArrayList& e : std::as_const(entries)) {
+            const QString temporary = QDir(dir).filePath(QFile::decodeName(e.at(0)));
+            const int code = files_.remove(temporary);
+            if (code != ENOENT)
+                checked(code, temporary);
+        }
+        toRename.clear();
+    } else {
+        stage = SaveFailure::Pending;
     }
     for (const QByteArrayList& e : std::as_const(toRename)) {
         const QString file = QDir(dir).filePath(QFile::decodeName(e.at(1)));
-        if (whole && step(SaveStep::Rename, file)
-            && ::rename(encoded(QDir(dir).filePath(QFile::decodeName(e.at(0)))).constData(),
-                        encoded(file).constData())
-                != 0)
-            fail(file, systemReason(errno));
+        if (step(SaveStep::Rename, file))
+            checked(files_.rename(QDir(dir).filePath(QFile::decodeName(e.at(0))), file), file);
         if (!error.isEmpty()) {
             // The commit file stays: the files are not read half saved, and
-            // the next save or start tries again.
-            syncFolder(dir);
+            // the next save or start tries again. What was renamed is
+            // flushed (a failure there is the rename's failure still).
+            files_.syncFolder(dir);
             return false;
         }
     }
-    syncFolder(dir);
-    ::unlink(encoded(commitFile).constData());
-    syncFolder(dir);
-    return true;
+    // The renames (or the removals of an undone save) are on the disk before
+    // the commit file goes; a flush that fails keeps the commit file, for the
+    // next save or start to flush again.
+    if (whole)
+        stage = SaveFailure::Unflushed;
+    if (error.isEmpty() && step(SaveStep::SyncFolder, dir))
+        checked(files_.syncFolder(dir), dir);
+    if (error.isEmpty() && step(SaveStep::RemoveCommit, commitFile))
+        checked(files_.remove(commitFile), commitFile);
+    if (error.isEmpty() && step(SaveStep::SyncFolder, dir))
+        checked(files_.syncFolder(dir), dir);
+    return error.isEmpty();
 }
 
 bool RealSettings::prepare(const QStringList& apps)
 {
-    error.clear();
-    errorFile.clear();
-    stopped = false;
-    notAFile = false;
+    startCall();
     for (const QString& app : apps) {
-        if (!owned.contains(app))
-            owned << app;
         const QString file = fileName(app);
+        if (file.isEmpty())
+            return fail(app, QStringLiteral("no settings file for this name"));
         int code = 0;
-        if (!file.isEmpty() && !regularOrMissing(file, &code)) {
+        if (!regularOrMissing(file, &code)) {
             notAFile = true;
             return fail(file, notRegularReason(code));
         }
@@ -785,40 +741,39 @@ bool RealSettings::prepare(const QStringList& apps)
     const QString dir = folderPath();
     if (dir.isEmpty())
         return true;
+    // A save that a kill or a power cut cut off after its commit is
+    // completed, one cut off before it undone. A rename that fails stops the
+    // start: the files would be read half saved. A flush that fails does not:
+    // the files are whole, and the call tells of it once everything is done.
     for (const QString& app : apps) {
         const QString commitFile = QDir(dir).filePath(app + kCommitSuffix);
-        if (!fileName(app).isEmpty() && anyEntry(commitFile) && !finishCommit(commitFile))
+        if (anyEntry(commitFile) && !finishCommit(commitFile) && failure == SaveFailure::Pending)
             return false;
     }
-    // Temporary files that no commit names: a save cut off before its
-    // commit ("<file>.new", removed whatever it is, a link or a named pipe
-    // included, without following or opening it; only a folder, which no
-    // save makes, is left), or one of the earlier writer's leftovers
-    // ("<file>.XXXXXX", six random letters and digits; a plain word of six
-    // letters in one case, such as a backup the player named, is kept).
+    // Temporary files that no commit names, "<file>.new": a save cut off
+    // before its commit. Removed whatever they are, a link or a named pipe
+    // included, without following or opening them; only a folder, which no
+    // save makes, is left. No other name is touched: the folder is shared,
+    // and a player may keep copies of a record beside it under any name.
+    stage = SaveFailure::Unchanged;
     bool removed = false;
     for (const QString& app : apps) {
-        const QString file = fileName(app);
-        if (file.isEmpty())
-            continue;
+        const QString temporary = fileName(app) + kTemporarySuffix;
         struct stat st {};
-        if (anyEntry(file + kTemporarySuffix, &st) && !S_ISDIR(st.st_mode))
-            removed |= ::unlink(encoded(file + kTemporarySuffix).constData()) == 0;
-        const QString base = QFileInfo(file).fileName();
-        static const QRegularExpression leftover(
-            QStringLiteral("^\\.(?=[A-Za-z0-9]{6}$)(?=.*[0-9]|.*[A-Z].*[a-z]|.*[a-z].*[A-Z])"));
-        for (const QFileInfo& e : QDir(dir).entryInfoList({base + QLatin1String(".*")}, QDir::Files | QDir::Hidden | QDir::System)) {
-            if (leftover.match(e.fileName().mid(base.size())).hasMatch() && e.isFile() && !e.isSymLink())
-                removed |= ::unlink(encoded(e.filePath()).constData()) == 0;
-        }
+        if (!anyEntry(temporary, &st) || S_ISDIR(st.st_mode))
+            continue;
+        const int code = files_.remove(temporary);
+        removed |= code == 0;
+        if (code != ENOENT)
+            checked(code, temporary);
     }
     // The removals are flushed with the folder. A folder this start did not
     // change is not flushed: that waits for the disk (some 5 ms) before the
     // window shows, for nothing (a commit completed or undone above was
     // flushed there).
     if (removed)
-        syncFolder(dir);
-    return true;
+        checked(files_.syncFolder(dir), dir);
+    return error.isEmpty();
 }
 
 QByteArray RealSettings::iniText(const QMap<QString, QVariant>& values, const QMap<QString, QByteArrayList>& lines)
@@ -881,22 +836,11 @@ QByteArray RealSettings::iniText(const QMap<QString, QVariant>& values, const QM
     return text;
 }
 
-QString RealSettings::writeText(QFileDevice& file, const QByteArray& text)
+
+QString RealSettings::writeText(int fd, const QByteArray& text)
 {
-    const char* p = text.constData();
-    qint64 left = text.size();
-    while (left > 0) {
-        errno = 0;
-        const qint64 n = file.write(p, left);
-        if (n <= 0)
-            return errno ? systemReason(errno) : file.errorString();
-        p += n;
-        left -= n;
-    }
-    errno = 0;
-    if (!file.flush())
-        return errno ? systemReason(errno) : file.errorString();
-    return QString();
+    const int code = files_.write(fd, text);
+    return code == 0 ? QString() : systemReason(code);
 }
 
 int RealSettings::beforeStep(SaveStep, const QString&)

@@ -2,11 +2,10 @@
 // The per-user settings store: one INI file per application name in the
 // user's configuration folder, one group per section, values as plain text.
 #include "platform/services.h"
+#include "platform/storefiles.h"
 
 #include <QMap>
 #include <QVariant>
-
-class QFileDevice;
 
 namespace platform {
 
@@ -14,7 +13,13 @@ class RealSettings : public SettingsStore {
 public:
     // folder: where the INI files live; empty means the user's configuration
     // folder ($XDG_CONFIG_HOME, usually ~/.config), looked up on every call.
-    explicit RealSettings(QString folder = QString());
+    // apps: the applications whose files the store keeps, fixed for its
+    // life: the only files it reads, writes, completes a commit of or
+    // removes a temporary file of. files: the file operations it makes.
+    RealSettings(QString folder, QStringList apps, StoreFiles& files = StoreFiles::system());
+
+    // The user's configuration folder.
+    static QString userFolder();
 
     QString read(const QString& app, const QString& section, const QString& key) override;
     // One value is a batch of one.
@@ -31,28 +36,33 @@ public:
     // alone, then the folder flushed.
     // A save that fails before the commit file is whole leaves every file as
     // it was, byte for byte, and removes what it made; one cut off after it
-    // (a kill, a power cut) is completed by the next prepare(). Other
-    // sections and keys of each file are kept. No lock file is made or waited
-    // on: one running copy per store is ensured by the game's own store lock.
+    // (a kill, a power cut) is completed by the next prepare(). Every step
+    // that fails, a flush included, fails the call (lastErrorKind() tells
+    // what it left). Other sections and keys of each file are kept. No lock
+    // file is made or waited on: one running copy per store is ensured by
+    // the game's own store lock.
     bool writeBatch(const QList<SettingsValue>& values) override;
     // "<file>: <reason>", e.g. "/home/u/.config/darirarura.ini: No space
     // left on device"; empty after a write that succeeded.
     QString lastError() const override { return error.isEmpty() ? QString() : errorFile + QLatin1String(": ") + error; }
     QString lastErrorFile() const override { return errorFile; }
     QString lastErrorReason() const override { return error; }
+    SaveFailure lastErrorKind() const override { return failure; }
     // Whether the last failure was a record file that exists but is not a
     // regular file (prepare() refuses it): it has to be moved out of the way.
     bool lastErrorNotAFile() const override { return notAFile; }
     // Writes go to the disk and wait for it.
     bool blocksOnDisk() const override { return true; }
     // Before the first read: completes a save whose commit file is whole
-    // (naming only these applications' files) and whose files match it,
-    // discards one that is not, and removes temporary files left by a save
-    // that never reached its commit, whatever they are, without following
-    // them. Refuses (false, lastError()) a file of these applications that
-    // exists but is not a regular file (a named pipe, a device, a folder:
-    // opening it could block the game for ever; lastErrorNotAFile()), and a
-    // save whose rename fails, keeping its commit file for the next start.
+    // (naming only the store's own files) and whose files match it, discards
+    // one that is not, and removes the temporary files ("<file>.new") left by
+    // a save that never reached its commit, whatever they are, without
+    // following them; no other name is touched. Refuses (false, lastError())
+    // a file of these applications that exists but is not a regular file (a
+    // named pipe, a device, a folder: opening it could block the game for
+    // ever; lastErrorNotAFile()), and a save whose rename fails, keeping its
+    // commit file for the next start (lastErrorKind() Pending). A flush that
+    // fails is told the same way (Unflushed) once the rest is done.
     bool prepare(const QStringList& apps) override;
 
     // Steps of a save, in order, for the fault seam below.
@@ -73,7 +83,7 @@ public:
     QString folderPath() const;
 
     // The INI file that holds the application's values, or an empty string
-    // when the name is refused.
+    // when the application is not one of the store's.
     QString fileName(const QString& app) const;
 
     // Whether a name may address the store: not empty, and no path separator
@@ -93,7 +103,8 @@ protected:
     // Puts the whole text into the opened temporary file; returns the
     // system's reason when it could not, or an empty string. Tests replace
     // it to fail as a full disk or an I/O error does.
-    virtual QString writeText(QFileDevice& file, const QByteArray& text);
+    virtual QString writeText(int fd, const QByteArray& text);
+    StoreFiles& fileOperations() { return files_; }
     // Called before each step of a save with the file it concerns: 0 goes
     // on; an errno value makes the step fail as the system would; kStopHere
     // ends the save on the spot, leaving everything as it is, as a kill
@@ -102,7 +113,20 @@ protected:
 
 private:
     struct Pending;
+    // Clears what the last call left.
+    void startCall();
     bool fail(const QString& file, const QString& reason);
+    // True when a step's error number is 0; else records the failure.
+    bool checked(int code, const QString& file);
+    // Whether anything (even a link to nowhere) has the name.
+    bool anyEntry(const QString& path, struct stat* st = nullptr);
+    // Whether the path names a regular file (through links) or nothing yet;
+    // anything else (a named pipe, a device, a folder) is never opened.
+    // `code` gets the error number, or EISDIR for a folder, 0 for the rest.
+    bool regularOrMissing(const QString& path, int* code = nullptr);
+    // Makes a file of the shared folder afresh for writing (see the .cpp);
+    // a failure to make it is laid on `blame`.
+    bool createFresh(const QString& path, int& fd, const QString& blame);
     // Saves the accepted values of these applications' files as one.
     bool saveAll(const QStringList& apps, const QList<SettingsValue>& accepted);
     // The new text of an application's file: every key it holds now with the
@@ -117,12 +141,15 @@ private:
     bool finishCommit(const QString& commitFile);
 
     QString folder;
+    StoreFiles& files_;
     QString error;       // the system's reason of the last failure
     QString errorFile;   // the file it concerns
     bool stopped = false;   // the fault seam ended the save as a kill would
     bool notAFile = false;   // the last failure: a file that is not a regular file
-    // The applications whose files this store has prepared or saved: the
-    // only files a commit file may name.
+    SaveFailure stage = SaveFailure::Unchanged;     // what a failure now would leave
+    SaveFailure failure = SaveFailure::Unchanged;   // what the last failure left
+    // The applications whose files this store keeps, fixed when it is made:
+    // the only files a commit file may name.
     QStringList owned;
 };
 

@@ -71,7 +71,9 @@ Services realServices()
 {
     static RealRandom* const random = new RealRandom;
     static RealClock* const clock = new RealClock;
-    static RealSettings* const settings = new RealSettings;
+    // The store keeps the player records' two files and no other.
+    static RealSettings* const settings =
+        new RealSettings(QString(), {QStringLiteral("darirarura"), QStringLiteral("davivuz")});
     static RealDisplayMode* const display = new RealDisplayMode;
     static RealLink* const link = new RealLink;
     static RealSound* const sound = [] {

@@ -81,6 +81,15 @@ struct SettingsValue {
     QString app, section, key, value;
 };
 
+// What a save that failed left of its values.
+enum class SaveFailure {
+    Unchanged,   // nothing of it reached the store: every file is as it was
+    Pending,     // decided and kept whole beside the files: the next save or
+                 // start puts it in place
+    Unflushed,   // in place, but the disk reported an error while flushing
+                 // it: it may not survive a power cut
+};
+
 // The per-user settings store: text values by application, section and key.
 class SettingsStore {
 public:
@@ -103,6 +112,8 @@ public:
     // own words ("Permission denied").
     virtual QString lastErrorFile() const { return QString(); }
     virtual QString lastErrorReason() const { return lastError(); }
+    // What the last failed call left of its values.
+    virtual SaveFailure lastErrorKind() const { return SaveFailure::Unchanged; }
     // Whether the last failure was a file of the store that exists but is
     // not a regular file (a named pipe, a device, a folder).
     virtual bool lastErrorNotAFile() const { return false; }
@@ -112,7 +123,9 @@ public:
     virtual bool blocksOnDisk() const { return false; }
     // Readies the store's files of these applications before anything is
     // read: a save that was cut off is completed or undone. False (with
-    // lastError()) when the store cannot be used safely.
+    // lastError()) when a step failed; lastErrorKind() Pending when the
+    // store cannot be used safely (a save it could not complete), Unflushed
+    // when it can, but the disk reported an error.
     virtual bool prepare(const QStringList& apps)
     {
         Q_UNUSED(apps);

@@ -23,6 +23,8 @@
 using testsupport::Machine;
 using Cause = cabinet::dezeriv::ExitCause;
 
+Q_DECLARE_METATYPE(platform::SaveFailure)
+
 namespace {
 
 const QString kReason = QStringLiteral("No space left on device");
@@ -303,6 +305,9 @@ private slots:
     void failedSaveIsTold_data();
     void failedSaveIsTold();
     void failedSaveWithoutReason();
+    void failureTextSaysWhatHappened_data();
+    void failureTextSaysWhatHappened();
+    void failureDuringPlaySaysWhatTheSaveLeft();
     void failureTextWrapsBetweenWords();
     void failedSaveDuringPlayIsToldOnce();
     void failedSaveInTheOptionsWindow();
@@ -359,10 +364,14 @@ void TestExit::failedSaveIsTold()
     QCOMPARE(m.boxes.size(), box ? 2 : 1);
     for (const auto& told : std::as_const(m.boxes)) {
         QVERIFY(told.prompt.startsWith(kHeadline));
-        QVERIFY(told.prompt.endsWith(kReason + "."));
+        QVERIFY(told.prompt.contains(": " + kReason + ".\n\n"));
         QCOMPARE(told.prompt.count("darirarura.ini"), 1);
         QCOMPARE(told.style, tk::vbOKOnly | tk::vbCritical);
     }
+    // During play the credit is still in play; at the exit it is lost.
+    QVERIFY(m.boxes.first().prompt.contains("play can go on"));
+    if (box)
+        QVERIFY(m.boxes.last().prompt.endsWith("the credit and statistics since the last save were not kept."));
 }
 
 // A store that gives no reason still gets a whole sentence.
@@ -373,8 +382,10 @@ void TestExit::failedSaveWithoutReason()
     QVERIFY(w.saveplayer());
     QVERIFY(m.doubles.settings.lastError().isEmpty());
     QCOMPARE(w.savefailedtext(),
-             QString("The game could not save the player's record. Neither of its files was changed: the credit "
-                     "and statistics since the last save were not kept."));
+             QString("The game could not save the player's record.\n\nNothing of this save reached the record, "
+                     "which stays as it was last saved. The credit on the meters is still in play: play can go on, "
+                     "and every game tries to save again. If the game ends before a save works, the credit and "
+                     "statistics since the last save are lost."));
 }
 
 // A save of play that fails is told once; play goes on, each later save
@@ -405,6 +416,78 @@ void TestExit::failedSaveDuringPlayIsToldOnce()
     QCOMPARE(w.bank, 21000);
 }
 
+// Each kind of failure has its own text, during play and at the exit: what
+// failed (the file and the system's reason), then what the record holds.
+void TestExit::failureTextSaysWhatHappened_data()
+{
+    using K = platform::SaveFailure;
+    QTest::addColumn<K>("kind");
+    QTest::addColumn<bool>("ending");
+    QTest::addColumn<QString>("text");
+    const QString file = "/home/kim/.config/darirarura.ini";
+    const QString inPlay = "The credit on the meters is still in play: play can go on, and every game tries to save "
+                           "again. ";
+    QTest::newRow("nothing changed, in play")
+        << K::Unchanged << false
+        << "The game could not save the player's record: the file " + file
+            + " could not be written: No space left on device.\n\nNothing of this save reached the record, which "
+              "stays as it was last saved. "
+            + inPlay + "If the game ends before a save works, the credit and statistics since the last save are lost.";
+    QTest::newRow("nothing changed, at the exit")
+        << K::Unchanged << true
+        << "The game could not save the player's record: the file " + file
+            + " could not be written: No space left on device.\n\nNothing of this save reached the record, which "
+              "stays as it was last saved: the credit and statistics since the last save were not kept.";
+    QTest::newRow("decided, in play")
+        << K::Pending << false
+        << "The game could not finish saving the player's record: the file " + file
+            + " could not be replaced: No space left on device.\n\nThe new record is kept whole beside it, and the "
+              "next save or start puts it in place. "
+            + inPlay + "If the game ends before a save works, the games after this one are not kept.";
+    QTest::newRow("decided, at the exit")
+        << K::Pending << true
+        << "The game could not finish saving the player's record: the file " + file
+            + " could not be replaced: No space left on device.\n\nThe new record is kept whole beside it, and the "
+              "next start puts it in place: nothing is lost.";
+    QTest::newRow("in place, in play")
+        << K::Unflushed << false
+        << "The game saved the player's record, but the disk then reported an error for " + file
+            + ": No space left on device.\n\nThe record is in place, but it may not survive a power cut. Play can go "
+              "on, and every game saves it again.";
+    QTest::newRow("in place, at the exit")
+        << K::Unflushed << true
+        << "The game saved the player's record, but the disk then reported an error for " + file
+            + ": No space left on device.\n\nThe record is in place, but it may not survive a power cut.";
+}
+
+void TestExit::failureTextSaysWhatHappened()
+{
+    QFETCH(platform::SaveFailure, kind);
+    QFETCH(bool, ending);
+    QFETCH(QString, text);
+    const QString told = cabinet::dezeriv::savefailedtext("/home/kim/.config/darirarura.ini", kReason, kind, ending);
+    QCOMPARE(QString(told).remove(QChar(0x2060)), text);
+}
+
+// A save of play whose failure left the save decided, or in place, says so
+// in its box; the game plays on.
+void TestExit::failureDuringPlaySaysWhatTheSaveLeft()
+{
+    for (const auto kind : {platform::SaveFailure::Pending, platform::SaveFailure::Unflushed}) {
+        Machine m;
+        m.store("bank", "1000");
+        auto& w = m.start();
+        m.doubles.settings.failWrites(kReason, kind);
+        w.notes_MouseDown(1, 0, 0, 0);
+        w.notes_MouseUp(1, 0, 0, 0);
+        QCOMPARE(m.boxes.size(), 1);
+        QCOMPARE(m.boxes[0].prompt,
+                 cabinet::dezeriv::savefailedtext(m.doubles.settings.lastErrorFile(), kReason, kind, false));
+        QVERIFY(!w.exiting());
+        QCOMPARE(w.bank, 6000);
+    }
+}
+
 // The box names the file that failed once and gives the system's reason in
 // its words; the real box wraps the text between words only, never inside
 // the path.
@@ -413,7 +496,7 @@ void TestExit::failureTextWrapsBetweenWords()
     const QString path = QStringLiteral("/home/maximilianus-vandenberghe/.config/davivuz.ini");
     const QString text = cabinet::dezeriv::savefailedtext(path, QStringLiteral("Read-only file system"));
     QVERIFY(text.startsWith(kHeadline));
-    QVERIFY(text.endsWith(QStringLiteral(": Read-only file system.")));
+    QVERIFY(text.contains(QStringLiteral(": Read-only file system.\n\n")));
     QCOMPARE(QString(text).remove(QChar(0x2060)).count(path), 1);
 
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Slots_dezeriv"), text, QMessageBox::Ok);
@@ -452,7 +535,7 @@ void TestExit::failedSaveInTheOptionsWindow()
     auto* o = testsupport::openOptions(m);
     QVERIFY(o);
     QCOMPARE(m.boxes.size(), 1);   // the opening's save
-    QVERIFY(m.boxes[0].prompt.endsWith(kReason + "."));
+    QVERIFY(m.boxes[0].prompt.contains(": " + kReason + ".\n\n"));
     QVERIFY(o->isVisible());
     QVERIFY(!o->opening());
 

@@ -617,7 +617,7 @@ void TestProgram::recordThatIsNotAFileIsRefused()
     else
         QCOMPARE(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
     { platform::ExitSignals clear; }   // a request an earlier test left behind
-    platform::RealSettings store(folder.path());
+    platform::RealSettings store(folder.path(), cabinet::dezeriv::recordapps());
     StoreLock lock(QDir(folder.path()).filePath("darirarura.lock"));
     QCOMPARE(refusedStart(store, lock), QString("The player's record file %1 is not a regular file. Move it out of the way, "
                                         "then start the game again.")
@@ -664,7 +664,7 @@ void TestProgram::saveThatCannotBeCompletedIsTold()
     put("darirarura.ini.commit", commit);
     { platform::ExitSignals clear; }   // a request an earlier test left behind
     {
-        FailingRename store(folder.path());
+        FailingRename store(folder.path(), cabinet::dezeriv::recordapps());
         StoreLock lock(dir.filePath("darirarura.lock"));
         QCOMPARE(refusedStart(store, lock),
                  QString("The game could not finish saving the player's record: the file %1 could not be "
@@ -675,7 +675,7 @@ void TestProgram::saveThatCannotBeCompletedIsTold()
         QCOMPARE(QFileInfo(dir.filePath("darirarura.ini.commit")).size(), commit.size());
         QVERIFY(QFile::exists(dir.filePath("davivuz.ini.new")));
     }
-    platform::RealSettings store(folder.path());
+    platform::RealSettings store(folder.path(), cabinet::dezeriv::recordapps());
     StoreLock lock(dir.filePath("darirarura.lock"));
     Program p;
     p.store = &store;

@@ -4,6 +4,7 @@
 #include "platform/backgroundstore.h"
 #include "platform/doubles.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <chrono>
@@ -63,6 +64,14 @@ public:
     QList<QList<SettingsValue>> saved;
 };
 
+// Opens the gate when the test ends, passed or failed: declared after the
+// store, it runs before the store waits for its thread, so a failing test
+// fails at once instead of after the hang bound.
+struct OpenAtEnd {
+    GatedStore& disk;
+    ~OpenAtEnd() { disk.openGate(); }
+};
+
 QList<SettingsValue> record(const QString& bank, const QString& games)
 {
     return {{"darirarura", "player1", "bank", bank},
@@ -92,8 +101,12 @@ private slots:
         disk.values["darirarura/notice/autoplay"] = "-1";
         disk.values["darirarura/player1/bank"] = "100";
         platform::BackgroundStore store(disk, true);
+        OpenAtEnd guard{disk};
         store.saveLater(record("200", "1"));
         QVERIFY(disk.waitForStart(1));
+        // The batch being saved, the only one handed over: its values.
+        QCOMPARE(store.read("darirarura", "player1", "bank"), QString("200"));
+        QCOMPARE(store.read("darirarura", "player1", "games"), QString("1"));
         store.saveLater(record("300", "2"));
 
         QCOMPARE(store.read("darirarura", "notice", "autoplay"), QString("-1"));
@@ -118,6 +131,7 @@ private slots:
     {
         GatedStore disk;
         platform::BackgroundStore store(disk, true);
+        OpenAtEnd guard{disk};
         store.saveLater(record("200", "1"));
         QVERIFY(disk.waitForStart(1));
         store.saveLater(record("300", "2"));
@@ -127,7 +141,7 @@ private slots:
         bool ok = false;
         std::thread exit([&] { ok = store.writeBatch(record("500", "4")); });
         // The waiting batches are taken in before the save under way ends.
-        while (store.dropped() < 3)
+        while (store.takenIn() < 3)
             std::this_thread::yield();
         disk.openGate();
         exit.join();
@@ -140,6 +154,80 @@ private slots:
         QCOMPARE(disk.values.value("darirarura/player1/games"), QString("4"));
         QCOMPARE(disk.values.value("darirarura/notice/autoplay"), QString("-1"));
         QCOMPARE(store.handedOver(), 4);
+    }
+
+    // The batches a waited save took in are told with `saved` like any
+    // other, with that save's outcome; after the caller has the outcome in
+    // hand (queued to the event loop).
+    void batchesTakenInAreTold_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("saved") << false;
+        QTest::newRow("failed") << true;
+    }
+    void batchesTakenInAreTold()
+    {
+        QFETCH(bool, fails);
+        GatedStore disk;
+        if (fails)
+            disk.failWrites("Input/output error", platform::SaveFailure::Pending);
+        platform::BackgroundStore store(disk, true);
+        OpenAtEnd guard{disk};
+        QList<QVariantList> told;
+        QObject::connect(&store, &platform::BackgroundStore::saved,
+                         [&told](bool ok, const QString& file, const QString& reason, platform::SaveFailure kind) {
+                             told.append({ok, file, reason, int(kind)});
+                         });
+        store.saveLater(record("200", "1"));
+        QVERIFY(disk.waitForStart(1));
+        store.saveLater(record("300", "2"));
+        store.saveLater({{"darirarura", "notice", "autoplay", "-1"}});
+        bool ok = !fails;
+        std::thread exit([&] { ok = store.writeBatch(record("500", "4")); });
+        while (store.takenIn() < 2)
+            std::this_thread::yield();
+        disk.openGate();
+        exit.join();
+        QCOMPARE(ok, !fails);
+        QVERIFY(told.isEmpty());   // told from the event loop
+        QCoreApplication::sendPostedEvents();
+        // The save under way, then the two batches taken in.
+        QCOMPARE(told.size(), 3);
+        for (const QVariantList& t : std::as_const(told)) {
+            QCOMPARE(t.at(0).toBool(), !fails);
+            QCOMPARE(t.at(1).toString(), QString(fails ? "darirarura.ini" : ""));
+            QCOMPARE(t.at(2).toString(), QString(fails ? "Input/output error" : ""));
+            if (fails)
+                QCOMPARE(t.at(3).toInt(), int(platform::SaveFailure::Pending));
+        }
+    }
+
+    // What the store behind tells of itself and of its last failure is
+    // passed on, and so is the start's readying.
+    void passesOnWhatTheStoreTells()
+    {
+        struct Disk : platform::MemorySettings {
+            bool blocksOnDisk() const override { return true; }
+            bool lastErrorNotAFile() const override { return notAFile; }
+            bool prepare(const QStringList& apps) override
+            {
+                prepared = apps;
+                notAFile = true;
+                errorFile = "davivuz.ini";
+                return false;
+            }
+            bool notAFile = false;
+            QStringList prepared;
+        } disk;
+        platform::BackgroundStore store(disk, false);
+        QVERIFY(store.blocksOnDisk());
+        QVERIFY(!store.prepare({"darirarura", "davivuz"}));
+        QCOMPARE(disk.prepared, (QStringList{"darirarura", "davivuz"}));
+        QVERIFY(store.lastErrorNotAFile());
+        QCOMPARE(store.lastErrorFile(), QString("davivuz.ini"));
+        disk.failWrites("Input/output error", platform::SaveFailure::Unflushed);
+        QVERIFY(!store.writeBatch(record("200", "1")));
+        QCOMPARE(store.lastErrorKind(), platform::SaveFailure::Unflushed);
     }
 };
 

@@ -10,6 +10,8 @@
 #include "waveimages.h"
 
 #include <QGuiApplication>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QtTest>
 
 #include <QElapsedTimer>
@@ -146,7 +148,14 @@ private slots:
         sound->play(SoundImage{"sndmenu", QByteArray()}, SoundOnce);
         const QByteArray image = waveimages::monoImage(11025, 8, 22050);
         sound->play(SoundImage{"sndfreespinmusic", image}, SoundLoop);
-        static_cast<RealSound*>(sound)->settle();
+        auto* real = static_cast<RealSound*>(sound);
+        real->settle();
+        // Left looping (silent without a device) when the test ends; the
+        // program's end then winds it down.
+        platform::noteAudioBackendStarted();
+        const bool device = !QMediaDevices::defaultAudioOutput().isNull();
+        QCOMPARE(real->playing(), device ? QString("sndfreespinmusic") : QString());
+        QCOMPARE(real->looping(), device);
     }
 };
 

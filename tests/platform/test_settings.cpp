@@ -13,6 +13,7 @@
 #include <QLockFile>
 #include <QRect>
 #include <QFileDevice>
+#include <QSet>
 #include <QSettings>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -31,6 +32,8 @@ Q_DECLARE_METATYPE(platform::SettingsValue)
 Q_DECLARE_METATYPE(platform::RealSettings::SaveStep)
 
 namespace {
+const QStringList kApps{"darirarura", "davivuz"};
+
 QString fileText(const QString& path)
 {
     QFile file(path);
@@ -117,15 +120,14 @@ private:
 class FailingSettings : public RealSettings {
 public:
     FailingSettings(const QString& folder, qint64 written, QString reason)
-        : RealSettings(folder), written(written), reason(std::move(reason))
+        : RealSettings(folder, kApps), written(written), reason(std::move(reason))
     {
     }
 
 protected:
-    QString writeText(QFileDevice& file, const QByteArray& text) override
+    QString writeText(int fd, const QByteArray& text) override
     {
-        file.write(text.left(written));
-        file.flush();
+        fileOperations().write(fd, text.left(written));
         return reason;
     }
 
@@ -139,7 +141,7 @@ private:
 class SteppedSettings : public RealSettings {
 public:
     SteppedSettings(const QString& folder, SaveStep at, int nth, int code)
-        : RealSettings(folder), at(at), nth(nth), code(code)
+        : RealSettings(folder, kApps), at(at), nth(nth), code(code)
     {
     }
 
@@ -156,15 +158,13 @@ private:
     int seen = 0;
 };
 
-const QStringList kApps{"darirarura", "davivuz"};
-
 // A store that records the steps of its saves, and can fail one of them
 // with the system's failure `code` (at its nth call).
 class RecordingSettings : public RealSettings {
 public:
     explicit RecordingSettings(const QString& folder, SaveStep failAt = SaveStep::WriteTemporary, int nth = 0,
                                int code = 0)
-        : RealSettings(folder), failAt(failAt), nth(nth), code(code)
+        : RealSettings(folder, kApps), failAt(failAt), nth(nth), code(code)
     {
     }
     QList<SaveStep> steps;
@@ -181,6 +181,63 @@ private:
     int nth;
     int code;
     int seen = 0;
+};
+
+// File operations that go to the disk, but for the nth of those that change
+// it (made, written, flushed, closed, renamed, removed, the folder made or
+// flushed), which fails with EIO as a failing disk fails it. `calls` counts
+// them and `failed` names the one that failed.
+class FailingFiles : public platform::StoreFiles {
+public:
+    explicit FailingFiles(int nth) : nth(nth) {}
+    int calls = 0;
+    QString failed;
+
+    int status(const QString& path, bool followLink, struct stat& st) override
+    {
+        return real.status(path, followLink, st);
+    }
+    int read(const QString& path, bool followLink, QByteArray& text) override
+    {
+        return real.read(path, followLink, text);
+    }
+    int writable(const QString& path) override { return real.writable(path); }
+    int makeFolder(const QString& dir) override { return fails("make folder") ? EIO : real.makeFolder(dir); }
+    int create(const QString& path, int& fd) override
+    {
+        return fails("create " + QFileInfo(path).fileName()) ? EIO : real.create(path, fd);
+    }
+    int write(int fd, const QByteArray& text) override { return fails("write") ? EIO : real.write(fd, text); }
+    int keepAttributes(int fd, const QString& replaced) override
+    {
+        return fails("keep attributes") ? EIO : real.keepAttributes(fd, replaced);
+    }
+    int sync(int fd) override { return fails("flush a file") ? EIO : real.sync(fd); }
+    int close(int fd) override
+    {
+        const int code = real.close(fd);   // closed either way, as the system closes it
+        return fails("close") ? EIO : code;
+    }
+    int rename(const QString& from, const QString& to) override
+    {
+        return fails("rename " + QFileInfo(from).fileName()) ? EIO : real.rename(from, to);
+    }
+    int remove(const QString& path) override
+    {
+        return fails("remove " + QFileInfo(path).fileName()) ? EIO : real.remove(path);
+    }
+    int syncFolder(const QString& dir) override { return fails("flush the folder") ? EIO : real.syncFolder(dir); }
+
+private:
+    bool fails(const QString& what)
+    {
+        if (++calls != nth)
+            return false;
+        failed = what;
+        return true;
+    }
+    int nth;
+    platform::StoreFiles& real = platform::StoreFiles::system();
 };
 
 // The commit file a save writes for these files: "<temporary> <file> <size>
@@ -266,18 +323,18 @@ private slots:
         QFETCH(QString, value);
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        RealSettings store(folder.path());
+        RealSettings store(folder.path(), kApps);
         QVERIFY(store.write("darirarura", "player1", "currentplayer", value));
         QCOMPARE(store.read("darirarura", "player1", "currentplayer"), value);
         // And through a fresh store object, as the next run would read it.
-        RealSettings again(folder.path());
+        RealSettings again(folder.path(), kApps);
         QCOMPARE(again.read("darirarura", "player1", "currentplayer"), value);
     }
 
     void missingKeyReadsEmpty()
     {
         QTemporaryDir folder;
-        RealSettings store(folder.path());
+        RealSettings store(folder.path(), kApps);
         QCOMPARE(store.read("darirarura", "player1", "bank"), QString());   // no file yet
         QVERIFY(store.write("darirarura", "player1", "bank", "500"));
         QCOMPARE(store.read("darirarura", "player1", "games"), QString());  // other key
@@ -288,7 +345,7 @@ private slots:
     void writeReplacesText()
     {
         QTemporaryDir folder;
-        RealSettings store(folder.path());
+        RealSettings store(folder.path(), kApps);
         QVERIFY(store.write("darirarura", "player3", "bank", "2500"));
         QVERIFY(store.write("darirarura", "player3", "bank", "-75"));
         QCOMPARE(store.read("darirarura", "player3", "bank"), QString("-75"));
@@ -297,7 +354,7 @@ private slots:
     void oneFilePerApplicationOneGroupPerSection()
     {
         QTemporaryDir folder;
-        RealSettings store(folder.path());
+        RealSettings store(folder.path(), kApps);
         QVERIFY(store.write("darirarura", "player1", "bank", "2000000"));
         QVERIFY(store.write("darirarura", "player2", "bank", "125"));
         QVERIFY(store.write("darirarura", "notice", "autoplay", "-1"));
@@ -330,7 +387,7 @@ private slots:
 
     void defaultFolderIsTheUsersConfigFolder()
     {
-        RealSettings store;
+        RealSettings store(QString(), kApps);
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QVERIFY(!folder.isEmpty());
         QCOMPARE(store.fileName("darirarura"), QDir(folder).filePath("darirarura.ini"));
@@ -342,7 +399,7 @@ private slots:
     void handEditedListReadsAsText()
     {
         QTemporaryDir folder;
-        RealSettings store(folder.path());
+        RealSettings store(folder.path(), kApps);
         QFile file(store.fileName("darirarura"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[player1]\ncurrentplayer=Smith,Jo\nbank=300\n");
@@ -379,7 +436,7 @@ private slots:
         QTemporaryDir folder;
         const QString inner = QDir(folder.path()).filePath("config");
         QVERIFY(QDir().mkpath(inner));
-        RealSettings store(inner);
+        RealSettings store(inner, kApps);
         QVERIFY(!store.write(app, section, key, "1"));
         QCOMPARE(store.read(app, section, key), QString());
         // Nothing was written anywhere under the temporary folder.
@@ -391,7 +448,7 @@ private slots:
     void fileThatCannotBeWrittenFailsTheWrite()
     {
         QTemporaryDir folder;
-        RealSettings store(folder.path());
+        RealSettings store(folder.path(), kApps);
         // A folder where the INI file should be: no file can be saved there.
         QVERIFY(QDir().mkpath(store.fileName("darirarura")));
         QVERIFY(!store.write("darirarura", "player1", "bank", "100"));
@@ -417,17 +474,17 @@ private slots:
         seedStore(single.path());
         seedStore(batch.path());
         const QList<SettingsValue> values = record(value, "1250");
-        RealSettings bySingle(single.path());
+        RealSettings bySingle(single.path(), kApps);
         for (const SettingsValue& v : values)
             QVERIFY(bySingle.write(v.app, v.section, v.key, v.value));
-        RealSettings byBatch(batch.path());
+        RealSettings byBatch(batch.path(), kApps);
         QVERIFY(byBatch.writeBatch(values));
         for (const char* file : {"darirarura.ini", "davivuz.ini"}) {
             const QString text = fileText(QDir(batch.path()).filePath(file));
             QCOMPARE(text, fileText(QDir(single.path()).filePath(file)));
         }
         // Read back through a fresh store, as the next run would.
-        RealSettings again(batch.path());
+        RealSettings again(batch.path(), kApps);
         for (const SettingsValue& v : values)
             QCOMPARE(again.read(v.app, v.section, v.key), v.value);
         QCOMPARE(again.read("darirarura", "notice", "autoplay"), QString("-1"));
@@ -458,7 +515,7 @@ private slots:
 
         FolderEvents events(folder.path());
         QVERIFY(events.valid());
-        RealSettings store(folder.path());
+        RealSettings store(folder.path(), kApps);
         QVERIFY(store.writeBatch(record("Kim", "4321")));
 
         const QStringList seen = events.take();
@@ -477,7 +534,7 @@ private slots:
     void batchSkipsRefusedNames()
     {
         QTemporaryDir folder;
-        RealSettings store(folder.path());
+        RealSettings store(folder.path(), kApps);
         const QList<SettingsValue> values = {{"darirarura", "player1", "bank", "500"},
                                              {"darirarura", "../player1", "bank", "1"},
                                              {"darirarura", "player1", "a/b", "2"},
@@ -498,7 +555,7 @@ private slots:
         QTemporaryDir folder;
         seedStore(folder.path());
         const auto before = folderState(folder.path());
-        RealSettings store(folder.path());
+        RealSettings store(folder.path(), kApps);
         QVERIFY(QDir().mkpath(store.fileName("davivuz") + ".new"));
         QVERIFY(!store.writeBatch(record("Kim", "100")));
         QCOMPARE(store.lastErrorFile(), store.fileName("davivuz") + ".new");
@@ -512,7 +569,7 @@ private slots:
     void sectionAndKeyNamesKeptAsGiven()
     {
         QTemporaryDir folder;
-        RealSettings store(folder.path());
+        RealSettings store(folder.path(), kApps);
         QVERIFY(store.write("darirarura", "General", "a key=with, odd;chars", "v1"));
         QVERIFY(store.write("darirarura", "player1", "Bank", "upper"));
         QVERIFY(store.write("darirarura", "player1", "bank", "lower"));
@@ -619,7 +676,7 @@ private slots:
             QSettings qt(qtFile, QSettings::IniFormat);
             qt.setValue(section + "/" + key, value);
         }
-        RealSettings store(byStore.path());
+        RealSettings store(byStore.path(), kApps);
         QVERIFY(store.write("darirarura", section, key, value));
         QCOMPARE(store.lastError(), QString());
 
@@ -673,7 +730,7 @@ private slots:
         QVERIFY(!store.write("darirarura", "player1", "bank", "1"));
         QCOMPARE(folderState(folder.path()), before);
 
-        RealSettings working(folder.path());
+        RealSettings working(folder.path(), kApps);
         QVERIFY(working.writeBatch(record("Kim", "4321")));
         QCOMPARE(working.lastError(), QString());
         QCOMPARE(working.read("darirarura", "player1", "bank"), QString("4321"));
@@ -701,7 +758,7 @@ private slots:
             }
         }
         const auto before = folderState(folder.path());
-        RealSettings store(folder.path());
+        RealSettings store(folder.path(), kApps);
         QVERIFY(!store.writeBatch(record("Kim", "4321")));
         QCOMPARE(store.lastError(),
                  QDir(folder.path()).filePath("darirarura.ini") + ": " + QString::fromLocal8Bit(strerror(ENOSPC)));
@@ -741,7 +798,7 @@ private slots:
         before.remove("darirarura.ini");
         before.remove("davivuz.ini");
         FolderEvents events(folder.path());
-        RealSettings store(folder.path());
+        RealSettings store(folder.path(), kApps);
         QVERIFY(store.writeBatch(record("Kim", "4321")));
         QCOMPARE(store.lastError(), QString());
         auto after = folderState(folder.path());
@@ -806,7 +863,7 @@ private slots:
                 QCOMPARE(store.lastError().count(store.lastErrorFile()), 1);
             }
         }
-        RealSettings next(folder.path());
+        RealSettings next(folder.path(), kApps);
         QVERIFY(next.prepare(kApps));
         const bool isNew = next.read("darirarura", "player1", "bank") == "4321";
         QCOMPARE(next.read("davivuz", "player1", "grand") == "2000100", isNew);
@@ -860,7 +917,7 @@ private slots:
             QVERIFY(::mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0);
         }
         const auto before = folderState(folder.path());
-        RealSettings store(folder.path());
+        RealSettings store(folder.path(), kApps);
         QVERIFY(!store.writeBatch(record("Kim", "6000")));
         QCOMPARE(store.lastErrorFile(), jackpots);
         QCOMPARE(store.lastErrorReason(), QString::fromLocal8Bit(strerror(reason)));
@@ -869,8 +926,9 @@ private slots:
 
     // What a start finds beside the record: a commit file that is not whole,
     // or whose temporary file is not the text it names, is undone; temporary
-    // files that no commit names (a save cut off before its commit, or the
-    // earlier writer's "<file>.XXXXXX") are removed; other files stay.
+    // files that no commit names (a save cut off before its commit) are
+    // removed; every other name stays, a player's copies of the record under
+    // any name among them.
     void startTidiesWhatASaveLeft_data()
     {
         QTest::addColumn<QString>("commit");
@@ -882,7 +940,7 @@ private slots:
             << QStringList{"darirarura.ini.new"};
         QTest::newRow("commit naming a file elsewhere")
             << "slots-settings-commit 1\n../x.new ../x 3 abc\nend\n" << QStringList{"darirarura.ini.new"};
-        QTest::newRow("no commit file") << QString() << QStringList{"darirarura.ini.new", "davivuz.ini.AbC12z"};
+        QTest::newRow("no commit file") << QString() << QStringList{"darirarura.ini.new", "davivuz.ini.new"};
     }
     void startTidiesWhatASaveLeft()
     {
@@ -896,13 +954,16 @@ private slots:
             writeFile(dir.filePath(name), "[player1]\nbank=7\n");
         if (!commit.isEmpty())
             writeFile(dir.filePath("darirarura.ini.commit"), commit.toUtf8());
-        writeFile(dir.filePath("darirarura.ini.bak"), "kept");
-        writeFile(dir.filePath("davivuz.ini.backup"), "kept");
-        RealSettings store(folder.path());
+        const QStringList copies{"darirarura.ini.bak",    "davivuz.ini.backup", "darirarura.ini.Backup",
+                                 "darirarura.ini.copy01", "darirarura.ini.2024v1", "davivuz.ini.OldKim",
+                                 "davivuz.ini.Before",    "davivuz.ini.AbC12z",  "darirarura.ini.new.bak"};
+        for (const QString& name : copies)
+            writeFile(dir.filePath(name), "kept");
+        RealSettings store(folder.path(), kApps);
         QVERIFY(store.prepare(kApps));
         auto after = folderState(folder.path());
-        QCOMPARE(after.take("darirarura.ini.bak"), QByteArray("kept"));
-        QCOMPARE(after.take("davivuz.ini.backup"), QByteArray("kept"));
+        for (const QString& name : copies)
+            QCOMPARE(after.take(name), QByteArray("kept"));
         QCOMPARE(after, before);
     }
 
@@ -932,7 +993,7 @@ private slots:
             QVERIFY(QDir().mkdir(path));
         else
             QCOMPARE(::symlink("/dev/null", p.constData()), 0);
-        RealSettings store(folder.path());
+        RealSettings store(folder.path(), kApps);
         QVERIFY(!store.prepare(kApps));
         QCOMPARE(store.lastErrorFile(), path);
         QVERIFY(!store.lastErrorReason().isEmpty());
@@ -949,10 +1010,10 @@ private slots:
     {
         QTemporaryDir folder;
         seedStore(folder.path());
-        RealSettings real(folder.path());
+        RealSettings real(folder.path(), kApps);
         platform::BackgroundStore store(real, real.blocksOnDisk());
         int told = 0;
-        QObject::connect(&store, &platform::BackgroundStore::saved, [&told](bool ok, const QString&, const QString&) {
+        QObject::connect(&store, &platform::BackgroundStore::saved, [&told](bool ok, const QString&, const QString&, platform::SaveFailure) {
             QVERIFY(ok);
             ++told;
         });
@@ -997,7 +1058,7 @@ private slots:
             return n.isEmpty() ? QString("k") : n;
         };
         QTemporaryDir folder;
-        RealSettings store(folder.path());
+        RealSettings store(folder.path(), kApps);
         QMap<QString, QPair<QStringList, QString>> written;   // "section/key" -> names, value
         for (int batch = 0; batch < 6; ++batch) {
             QList<SettingsValue> values;
@@ -1041,7 +1102,7 @@ private slots:
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
         QTemporaryDir folder;
-        RealSettings store(folder.path());
+        RealSettings store(folder.path(), kApps);
         writeFile(store.fileName("darirarura"), before);
         QVERIFY(store.write("darirarura", "player1", "bank", "4321"));
         QCOMPARE(fileText(store.fileName("darirarura")).toUtf8(), after);
@@ -1082,7 +1143,7 @@ private slots:
         RecordingSettings store(folder.path());
         QVERIFY(store.writeBatch(values));
         QCOMPARE(store.steps, steps);
-        RealSettings again(folder.path());
+        RealSettings again(folder.path(), kApps);
         for (const SettingsValue& v : values)
             QCOMPARE(again.read(v.app, v.section, v.key), v.value);
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -1128,7 +1189,7 @@ private slots:
                          store.fileName("darirarura") + ": " + QString::fromLocal8Bit(strerror(EIO)));
             }
         }
-        RealSettings next(folder.path());
+        RealSettings next(folder.path(), kApps);
         QVERIFY(next.prepare(kApps));
         QCOMPARE(next.read("darirarura", "player1", "bank") == "4321", newAfter);
         if (!newAfter)
@@ -1162,7 +1223,7 @@ private slots:
         if (!dangling)
             writeFile(target, "other program\n");
         QVERIFY(QFile::link(target, QDir(config).filePath(name)));
-        RealSettings store(config);
+        RealSettings store(config, kApps);
         QVERIFY2(store.writeBatch(record("Kim", "4321")), qPrintable(store.lastError()));
         if (dangling)
             QVERIFY(!QFile::exists(target));
@@ -1204,7 +1265,7 @@ private slots:
             QVERIFY(QFile::link(target, path));
         if (name.endsWith(".commit"))
             writeFile(QDir(folder.path()).filePath("darirarura.ini.new"), kNewMain);
-        RealSettings store(folder.path());
+        RealSettings store(folder.path(), kApps);
         QVERIFY(store.prepare(kApps));
         QCOMPARE(folderState(folder.path()), before);
         if (kind == "link")
@@ -1243,7 +1304,7 @@ private slots:
         const auto before = folderState(folder.path());
         writeFile(dir.filePath("darirarura.ini.new"), kNewMain);
         writeFile(dir.filePath("darirarura.ini.commit"), commit);
-        RealSettings store(folder.path());
+        RealSettings store(folder.path(), kApps);
         QVERIFY(store.prepare(kApps));
         QCOMPARE(folderState(folder.path()), before);
     }
@@ -1287,7 +1348,7 @@ private slots:
             writeFile(dir.filePath("davivuz.ini.new"), kNewJackpots);
         writeFile(dir.filePath("darirarura.ini.commit"),
                   commitText({{"darirarura.ini", kNewMain}, {"davivuz.ini", kNewJackpots}}));
-        RealSettings store(folder.path());
+        RealSettings store(folder.path(), kApps);
         QVERIFY(store.prepare(kApps));
         if (newAfter) {
             QCOMPARE(fileText(dir.filePath("darirarura.ini")).toUtf8(), kNewMain);
@@ -1325,7 +1386,7 @@ private slots:
             QCOMPARE(store.lastErrorReason(), QString::fromLocal8Bit(strerror(EIO)));
             QCOMPARE(fileText(dir.filePath("darirarura.ini.commit")).toUtf8(), commit);
         }
-        RealSettings next(folder.path());
+        RealSettings next(folder.path(), kApps);
         QVERIFY(next.prepare(kApps));
         QCOMPARE(fileText(dir.filePath("darirarura.ini")).toUtf8(), kNewMain);
         QCOMPARE(fileText(dir.filePath("davivuz.ini")).toUtf8(), kNewJackpots);
@@ -1342,7 +1403,7 @@ private slots:
         const QString jackpots = QDir(folder.path()).filePath("davivuz.ini");
         QVERIFY(QFile::remove(jackpots));
         QCOMPARE(::mkfifo(QFile::encodeName(jackpots).constData(), 0600), 0);
-        RealSettings store(folder.path());
+        RealSettings store(folder.path(), kApps);
         QVERIFY(!store.prepare(kApps));
         QVERIFY(store.lastErrorNotAFile());
         QVERIFY(QFile::remove(jackpots));
@@ -1353,13 +1414,150 @@ private slots:
         QVERIFY(!failing.lastErrorNotAFile());
     }
 
+    // Every operation of a save that fails fails the save, a flush
+    // included, with the system's reason; lastError() is empty exactly when
+    // the save worked. What the failure left is what lastErrorKind() says:
+    // nothing of the save (the folder as it was, byte for byte), the save
+    // decided (the next start completes it), or the new files in place.
+    void everyFailedStepFailsTheSave_data()
+    {
+        QTest::addColumn<bool>("bothFiles");
+        QTest::newRow("both files") << true;
+        QTest::newRow("one file") << false;
+    }
+    void everyFailedStepFailsTheSave()
+    {
+        QFETCH(bool, bothFiles);
+        using platform::SaveFailure;
+        QList<SettingsValue> values = record("Kim", "4321");
+        if (!bothFiles)
+            values.erase(std::remove_if(values.begin(), values.end(),
+                                        [](const SettingsValue& v) { return v.app == "davivuz"; }),
+                         values.end());
+        int total = 0;
+        {
+            QTemporaryDir folder;
+            seedStore(folder.path());
+            FailingFiles counting(0);
+            RealSettings store(folder.path(), kApps, counting);
+            QVERIFY(store.writeBatch(values));
+            QVERIFY(store.lastError().isEmpty());
+            total = counting.calls;
+        }
+        QVERIFY(total >= (bothFiles ? 15 : 6));
+        QSet<SaveFailure> kinds;
+        for (int nth = 1; nth <= total; ++nth) {
+            QTemporaryDir folder;
+            seedStore(folder.path());
+            const auto before = folderState(folder.path());
+            FailingFiles disk(nth);
+            RealSettings store(folder.path(), kApps, disk);
+            const bool saved = store.writeBatch(values);
+            const QByteArray what = QByteArray::number(nth) + ": " + disk.failed.toUtf8();
+            QVERIFY2(!saved, what.constData());
+            QCOMPARE(store.lastErrorReason(), QString::fromLocal8Bit(strerror(EIO)));
+            QVERIFY2(!store.lastErrorFile().isEmpty(), what.constData());
+            const SaveFailure kind = store.lastErrorKind();
+            kinds.insert(kind);
+            if (kind == SaveFailure::Unchanged)
+                QVERIFY2(folderState(folder.path()) == before, what.constData());
+            if (kind == SaveFailure::Unflushed) {
+                RealSettings reader(folder.path(), kApps);
+                QVERIFY2(reader.read("darirarura", "player1", "bank") == "4321", what.constData());
+            }
+            RealSettings next(folder.path(), kApps);
+            QVERIFY2(next.prepare(kApps), qPrintable(next.lastError()));
+            const bool isNew = next.read("darirarura", "player1", "bank") == "4321";
+            QVERIFY2(isNew == (kind != SaveFailure::Unchanged), what.constData());
+            if (bothFiles)
+                QCOMPARE(next.read("davivuz", "player1", "grand") == "2000100", isNew);
+            QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     (QStringList{"darirarura.ini", "davivuz.ini"}));
+        }
+        // A one-file save has no commit: nothing of it is decided before it
+        // is in place.
+        QCOMPARE(kinds.contains(SaveFailure::Pending), bothFiles);
+        QVERIFY(kinds.contains(SaveFailure::Unchanged));
+        QVERIFY(kinds.contains(SaveFailure::Unflushed));
+    }
+
+    // The same at the start that completes a save cut off after its commit:
+    // every failure fails the start; a rename that fails keeps the commit
+    // (Pending), and so does a flush that fails after the renames
+    // (Unflushed), for the next start to finish.
+    void everyFailedStepOfTheCompletionFailsTheStart()
+    {
+        using platform::SaveFailure;
+        auto cutOff = [](const QString& path) {
+            seedStore(path);
+            const QDir dir(path);
+            writeFile(dir.filePath("darirarura.ini.new"), kNewMain);
+            writeFile(dir.filePath("davivuz.ini.new"), kNewJackpots);
+            writeFile(dir.filePath("darirarura.ini.commit"),
+                      commitText({{"darirarura.ini", kNewMain}, {"davivuz.ini", kNewJackpots}}));
+        };
+        int total = 0;
+        {
+            QTemporaryDir folder;
+            cutOff(folder.path());
+            FailingFiles counting(0);
+            RealSettings store(folder.path(), kApps, counting);
+            QVERIFY(store.prepare(kApps));
+            total = counting.calls;
+        }
+        QCOMPARE(total, 5);   // two renames, the folder flushed, the commit removed, the folder flushed
+        for (int nth = 1; nth <= total; ++nth) {
+            QTemporaryDir folder;
+            cutOff(folder.path());
+            FailingFiles disk(nth);
+            RealSettings store(folder.path(), kApps, disk);
+            QVERIFY(!store.prepare(kApps));
+            QCOMPARE(store.lastErrorReason(), QString::fromLocal8Bit(strerror(EIO)));
+            QCOMPARE(store.lastErrorKind(), nth <= 2 ? SaveFailure::Pending : SaveFailure::Unflushed);
+            QCOMPARE(QFile::exists(QDir(folder.path()).filePath("darirarura.ini.commit")), nth <= 4);
+            RealSettings next(folder.path(), kApps);
+            QVERIFY(next.prepare(kApps));
+            QCOMPARE(fileText(QDir(folder.path()).filePath("darirarura.ini")).toUtf8(), kNewMain);
+            QCOMPARE(fileText(QDir(folder.path()).filePath("davivuz.ini")).toUtf8(), kNewJackpots);
+        }
+    }
+
+    // The files a store keeps are fixed when it is made: a store that has
+    // only written one of them completes a commit that names both (it does
+    // not undo a decided save), and one made for one file leaves the other
+    // alone.
+    void theStoresFilesAreFixedWhenItIsMade()
+    {
+        QTemporaryDir folder;
+        seedStore(folder.path());
+        const QDir dir(folder.path());
+        RealSettings store(folder.path(), kApps);
+        QVERIFY(store.write("darirarura", "player2", "bank", "5"));
+        // A save of both files, decided, with the first file renamed.
+        writeFile(dir.filePath("darirarura.ini"), kNewMain);
+        writeFile(dir.filePath("davivuz.ini.new"), kNewJackpots);
+        writeFile(dir.filePath("darirarura.ini.commit"),
+                  commitText({{"darirarura.ini", kNewMain}, {"davivuz.ini", kNewJackpots}}));
+        QVERIFY(store.write("darirarura", "player3", "bank", "6"));
+        QCOMPARE(store.read("davivuz", "player1", "grand"), QString("2000100"));
+        QCOMPARE(store.read("darirarura", "player1", "bank"), QString("4321"));
+        QCOMPARE(store.read("darirarura", "player3", "bank"), QString("6"));
+        QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"darirarura.ini", "davivuz.ini"}));
+
+        RealSettings mainOnly(folder.path(), {"darirarura"});
+        QVERIFY(!mainOnly.write("davivuz", "player1", "grand", "7"));
+        QCOMPARE(mainOnly.read("davivuz", "player1", "grand"), QString());
+        QCOMPARE(fileText(dir.filePath("davivuz.ini")).toUtf8(), kNewJackpots);
+    }
+
     // Saves that follow each other closely, each of the same length, are
     // each read back at once (QSettings re-reads a file only when its size
     // or modification time changed).
     void eachSaveIsReadBackAtOnce()
     {
         QTemporaryDir folder;
-        RealSettings store(folder.path());
+        RealSettings store(folder.path(), kApps);
         for (int i = 0; i < 30; ++i) {
             const QString value = i % 2 ? "1000" : "2000";
             QVERIFY(store.write("darirarura", "player1", "bank", value));

@@ -106,6 +106,30 @@ QString refusedStart(platform::SettingsStore& store, StoreLock& lock)
     return shown(p.boxes[0]);
 }
 
+// A save of both files cut off after its commit, neither file renamed:
+// the new record has bank 4321 and grand 2000100. Gives the commit file.
+QByteArray cutOffAfterCommit(const QDir& dir)
+{
+    auto put = [&dir](const QString& name, const QByteArray& text) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(text);
+    };
+    put("darirarura.ini", "[notice]\nautoplay=-1\n\n[player1]\nbank=1250\ncurrentplayer=Kim\n");
+    put("davivuz.ini", "[player1]\ngrand=2000000\n");
+    const QByteArray main = "[notice]\nautoplay=-1\n\n[player1]\nbank=4321\ncurrentplayer=Kim\n";
+    const QByteArray jackpots = "[player1]\ngrand=2000100\n";
+    put("darirarura.ini.new", main);
+    put("davivuz.ini.new", jackpots);
+    QByteArray commit = "slots-settings-commit 1\n";
+    for (const auto& [name, text] : {std::pair{QByteArray("darirarura.ini"), main}, {"davivuz.ini", jackpots}})
+        commit += name + ".new " + name + ' ' + QByteArray::number(text.size()) + ' '
+            + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + '\n';
+    commit += "end\n";
+    put("darirarura.ini.commit", commit);
+    return commit;
+}
+
 // Whether the process catches the signal (its handler is in place).
 bool catches(qint64 pid, int signal)
 {
@@ -259,6 +283,7 @@ private slots:
     void recordThatIsNotAFileIsRefused_data();
     void recordThatIsNotAFileIsRefused();
     void saveThatCannotBeCompletedIsTold();
+    void completionWhoseFlushFailsIsToldAndPlays();
     void realGameSignalAtStart();
     void realGameSavesWhenTheDisplayGoes();
 };
@@ -645,23 +670,7 @@ void TestProgram::saveThatCannotBeCompletedIsTold()
     };
     QTemporaryDir folder;
     const QDir dir(folder.path());
-    auto put = [&dir](const QString& name, const QByteArray& text) {
-        QFile f(dir.filePath(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    };
-    put("darirarura.ini", "[notice]\nautoplay=-1\n\n[player1]\nbank=1250\ncurrentplayer=Kim\n");
-    put("davivuz.ini", "[player1]\ngrand=2000000\n");
-    const QByteArray main = "[notice]\nautoplay=-1\n\n[player1]\nbank=4321\ncurrentplayer=Kim\n";
-    const QByteArray jackpots = "[player1]\ngrand=2000100\n";
-    put("darirarura.ini.new", main);
-    put("davivuz.ini.new", jackpots);
-    QByteArray commit = "slots-settings-commit 1\n";
-    for (const auto& [name, text] : {std::pair{QByteArray("darirarura.ini"), main}, {"davivuz.ini", jackpots}})
-        commit += name + ".new " + name + ' ' + QByteArray::number(text.size()) + ' '
-            + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + '\n';
-    commit += "end\n";
-    put("darirarura.ini.commit", commit);
+    const QByteArray commit = cutOffAfterCommit(dir);
     { platform::ExitSignals clear; }   // a request an earlier test left behind
     {
         FailingRename store(folder.path(), cabinet::dezeriv::recordapps());
@@ -691,6 +700,48 @@ void TestProgram::saveThatCannotBeCompletedIsTold()
     QCOMPARE(QSettings(dir.filePath("davivuz.ini"), QSettings::IniFormat).value("player1/grand").toString(),
              QString("2000100"));
     QVERIFY(!QFile::exists(dir.filePath("darirarura.ini.commit")));
+}
+
+// A start that completes a save but whose folder flush fails tells the
+// player (the record is whole but may not survive a power cut) and plays on
+// the new record; the commit file stays until a flush works, which the
+// first save brings.
+void TestProgram::completionWhoseFlushFailsIsToldAndPlays()
+{
+    struct FailingFlush : platform::RealSettings {
+        using RealSettings::RealSettings;
+        int flushes = 0;
+        int beforeStep(SaveStep step, const QString&) override
+        {
+            return step == SaveStep::SyncFolder && ++flushes == 1 ? EIO : 0;
+        }
+    };
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    cutOffAfterCommit(dir);
+    { platform::ExitSignals clear; }   // a request an earlier test left behind
+    FailingFlush store(folder.path(), cabinet::dezeriv::recordapps());
+    StoreLock lock(dir.filePath("darirarura.lock"));
+    Program p;
+    p.store = &store;
+    int bank = 0;
+    bool commitKept = false;
+    const int rc = p.run(lock, [&] {
+        bank = mainWindow() ? mainWindow()->bank : -1;
+        commitKept = QFile::exists(dir.filePath("darirarura.ini.commit"));
+        QVERIFY(mainWindow() && mainWindow()->close());
+    });
+    QCOMPARE(rc, 0);
+    QCOMPARE(bank, 4321);
+    QVERIFY(commitKept);
+    QCOMPARE(p.boxes.size(), 1);
+    QCOMPARE(p.boxes[0].style, int(tk::vbExclamation));
+    QCOMPARE(shown(p.boxes[0]),
+             QString("The game readied the player's record, but the disk reported an error for %1: %2.\n\nThe record "
+                     "is whole and the game goes on, but it may not survive a power cut as it stands.")
+                 .arg(folder.path(), QString::fromLocal8Bit(strerror(EIO))));
+    QVERIFY(!QFile::exists(dir.filePath("darirarura.ini.commit")));
+    QCOMPARE(storedValue(folder.path(), "bank"), QString("4321"));
 }
 
 // The game itself, signalled as soon as it catches the signal (its first

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -239,6 +241,17 @@ private:
     int nth;
     platform::StoreFiles& real = platform::StoreFiles::system();
 };
+
+// How many operations that change the disk `call` makes, on a folder that
+// `fill` fills, when every one of them succeeds; -1 when the call fails.
+int operationsOf(const std::function<void(const QString&)>& fill, const std::function<bool(RealSettings&)>& call)
+{
+    QTemporaryDir folder;
+    fill(folder.path());
+    FailingFiles counting(0);
+    RealSettings store(folder.path(), kApps, counting);
+    return call(store) && store.lastError().isEmpty() ? counting.calls : -1;
+}
 
 // The commit file a save writes for these files: "<temporary> <file> <size>
 // <digest>" each, between its head and end lines.
@@ -1434,16 +1447,7 @@ private slots:
             values.erase(std::remove_if(values.begin(), values.end(),
                                         [](const SettingsValue& v) { return v.app == "davivuz"; }),
                          values.end());
-        int total = 0;
-        {
-            QTemporaryDir folder;
-            seedStore(folder.path());
-            FailingFiles counting(0);
-            RealSettings store(folder.path(), kApps, counting);
-            QVERIFY(store.writeBatch(values));
-            QVERIFY(store.lastError().isEmpty());
-            total = counting.calls;
-        }
+        const int total = operationsOf(seedStore, [&values](RealSettings& store) { return store.writeBatch(values); });
         QVERIFY(total >= (bothFiles ? 15 : 6));
         QSet<SaveFailure> kinds;
         for (int nth = 1; nth <= total; ++nth) {
@@ -1496,15 +1500,7 @@ private slots:
             writeFile(dir.filePath("darirarura.ini.commit"),
                       commitText({{"darirarura.ini", kNewMain}, {"davivuz.ini", kNewJackpots}}));
         };
-        int total = 0;
-        {
-            QTemporaryDir folder;
-            cutOff(folder.path());
-            FailingFiles counting(0);
-            RealSettings store(folder.path(), kApps, counting);
-            QVERIFY(store.prepare(kApps));
-            total = counting.calls;
-        }
+        const int total = operationsOf(cutOff, [](RealSettings& store) { return store.prepare(kApps); });
         QCOMPARE(total, 5);   // two renames, the folder flushed, the commit removed, the folder flushed
         for (int nth = 1; nth <= total; ++nth) {
             QTemporaryDir folder;

@@ -344,25 +344,56 @@ QImage resultBanner(const QString& word, const QColor& base)
 
 // ---- jackpot wheel ---------------------------------------------------------
 
-struct Square {
-    int col, row;
-    int kind; // 10, 20, 30 bet multiples; 1 minor, 2 major, 3 grand
-};
+// The ball's pictures draw one highlight frame, the same in all three: a
+// gold line along kFrameRing (pixels of the picture), with a glow kGlow wide
+// outside it and lamps of radius kLamp chasing along its top and bottom.
+// Everything the pictures draw, glow, lamps and star included, stays inside
+// kBallArt. The ball stands a few pixels off the squares' centres and, on
+// the outer squares, partly off the board: its picture reaches 8 rows above
+// the board on the top row, 10 rows below it on the bottom row and 3 columns
+// left of it on the left column, and kBallArt keeps the whole highlight on
+// the board there.
+const QRectF kFrameRing(8, 16, 101, 86);
+constexpr qreal kFrameRadius = 13;
+constexpr qreal kGlow = 3.5, kLamp = 6.0;
+const QRectF kBallArt = kFrameRing.adjusted(-kGlow, -kLamp, kGlow, kLamp);
 
-const Square kSquares[16] = {{0, 0, 20}, {1, 0, 10}, {2, 0, 20}, {3, 0, 3},  {4, 0, 10}, {5, 0, 1},
-                             {5, 1, 10}, {5, 2, 30}, {5, 3, 20}, {4, 3, 10}, {3, 3, 1},  {2, 3, 10},
-                             {1, 3, 2},  {0, 3, 10}, {0, 2, 20}, {0, 1, 30}};
-
-QColor squareColour(int kind)
+// Square 1..16 on the board (pixels): the frame's line as it lies with the
+// ball on that square, its control placed to the nearest pixel of the ball's
+// place. The square's edge runs along the middle of the frame's line, so the
+// frame covers the square's rim and stands the same 3 pixels out from it all
+// round, wherever the squares' places leave wider or narrower gaps.
+QRectF wheelSquare(int n)
 {
-    switch (kind) {
-    case 10: return QColor(30, 90, 220);
-    case 20: return QColor(20, 150, 70);
-    case 30: return QColor(230, 110, 10);
-    case 1: return QColor(20, 150, 170);
-    case 2: return QColor(150, 30, 190);
-    default: return QColor(210, 20, 30);
+    const reels::WheelSquare& s = reels::jackpotwheel[n - 1];
+    return kFrameRing.translated(std::lround(s.left / 15.0), std::lround(s.top / 15.0));
+}
+
+QColor squareColour(reels::WheelPrize prize)
+{
+    switch (prize) {
+    case reels::WheelPrize::bet10: return QColor(30, 90, 220);
+    case reels::WheelPrize::bet20: return QColor(20, 150, 70);
+    case reels::WheelPrize::bet30: return QColor(230, 110, 10);
+    case reels::WheelPrize::minor: return QColor(20, 150, 170);
+    case reels::WheelPrize::major: return QColor(150, 30, 190);
+    case reels::WheelPrize::grand: break;
     }
+    return QColor(210, 20, 30);
+}
+
+// The two lines of words on a square.
+QStringList squareWords(reels::WheelPrize prize)
+{
+    switch (prize) {
+    case reels::WheelPrize::bet10: return {QStringLiteral("BET"), QStringLiteral("X 10")};
+    case reels::WheelPrize::bet20: return {QStringLiteral("BET"), QStringLiteral("X 20")};
+    case reels::WheelPrize::bet30: return {QStringLiteral("BET"), QStringLiteral("X 30")};
+    case reels::WheelPrize::minor: return {QStringLiteral("MINOR"), QStringLiteral("JACKPOT")};
+    case reels::WheelPrize::major: return {QStringLiteral("MAJOR"), QStringLiteral("JACKPOT")};
+    case reels::WheelPrize::grand: break;
+    }
+    return {QStringLiteral("GRAND"), QStringLiteral("JACKPOT")};
 }
 
 // The prize strip of the board's centre plate, where the jackpot banner and
@@ -378,19 +409,13 @@ QImage wheelBoard()
     QPainter p(&img);
     prepare(p);
     p.fillRect(img.rect(), linear(QPointF(0, 0), QPointF(0, 380), {{0.0, QColor(40, 16, 90)}, {1.0, QColor(14, 8, 46)}}));
-    const qreal cw = 675.0 / 6, ch = 380.0 / 4;
-    for (int i = 0; i < 16; ++i) {
-        const Square& s = kSquares[i];
-        const QRectF cell(s.col * cw, s.row * ch, cw, ch);
-        const QRectF r = cell.adjusted(3, 3, -3, -3);
-        glossyBody(p, r, 10, squareColour(s.kind));
-        QStringList lines;
-        if (s.kind >= 10)
-            lines = {QStringLiteral("BET"), QStringLiteral("X %1").arg(s.kind)};
-        else
-            lines = {s.kind == 1 ? QStringLiteral("MINOR") : s.kind == 2 ? QStringLiteral("MAJOR") : QStringLiteral("GRAND"),
-                     QStringLiteral("JACKPOT")};
-        const bool jackpot = s.kind < 10;
+    for (int n = 1; n <= reels::kWheelSquares; ++n) {
+        const reels::WheelPrize prize = reels::jackpotwheel[n - 1].prize;
+        const QRectF r = wheelSquare(n);
+        glossyBody(p, r, kFrameRadius, squareColour(prize));
+        const QStringList lines = squareWords(prize);
+        const bool jackpot = prize != reels::WheelPrize::bet10 && prize != reels::WheelPrize::bet20
+                             && prize != reels::WheelPrize::bet30;
         const qreal cap1 = jackpot ? 17 : 13, cap2 = jackpot ? 11 : 21;
         const qreal gap = 7;
         const qreal top = r.center().y() - (cap1 + cap2 + gap) / 2;
@@ -402,8 +427,10 @@ QImage wheelBoard()
         letter(p, l2, jackpot ? fill : QBrush(gold(top + cap1 + gap, top + cap1 + gap + cap2)), QColor(20, 4, 30), 1.6,
                1.2);
     }
-    // the centre plate, light so that the prize caption reads on it
-    const QRectF plate(cw + 6, ch + 6, 4 * cw - 12, 2 * ch - 12);
+    // the centre plate, light so that the prize caption reads on it; it
+    // fills the ring of squares, 6 pixels clear of them
+    const QRectF plate(QPointF(wheelSquare(16).right() + 6, wheelSquare(1).bottom() + 6),
+                       QPointF(wheelSquare(7).left() - 6, wheelSquare(14).top() - 6));
     p.setPen(Qt::NoPen);
     p.setBrush(goldAlong(plate.topLeft(), plate.bottomLeft()));
     p.drawPath(rounded(plate, 14));
@@ -438,25 +465,15 @@ QImage wheelBoard()
 // The ball: a glowing gold frame that rings the square it stands on, with a
 // gold star and its red gem on the frame's upper left corner. The frame is
 // open in the middle, so the square's words read through it wherever the
-// ball stands. The ball stands a few pixels off the squares' centres and, on
-// the outer squares, partly off the board: its picture reaches 8 rows above
-// the board on the top row, 10 rows below it on the bottom row and 3 columns
-// left of it on the left column (kBallArt below). Everything the picture
-// draws, glow, lamps and star included, stays inside kBallArt, so the whole
-// highlight shows on every square. The three pictures draw the same frame;
-// the middle one's picture is wider, as its control is.
-const QRectF kBallArt(4, 9, 109, 100);
-
+// ball stands. The three pictures draw the same frame; the middle one's
+// picture is wider, as its control is.
 QImage wheelBall(int frame, int width)
 {
     QImage img = canvas(width, 120);
     QPainter p(&img);
     prepare(p);
-    // the glow reaches kGlow outside the frame's line, the lamps kLamp round
-    // their centres on its top and bottom
-    const qreal kGlow = 3.5, kLamp = 6.0;
-    const QRectF ringRect = kBallArt.adjusted(kGlow, kLamp, -kGlow, -kLamp);
-    const qreal radius = 13;
+    const QRectF ringRect = kFrameRing;
+    const qreal radius = kFrameRadius;
     const QPainterPath ring = rounded(ringRect, radius);
     // a glow outside the frame, breathing from picture to picture
     static const qreal breath[3] = {1.0, 0.7, 0.85};

@@ -396,12 +396,16 @@ QStringList squareWords(reels::WheelPrize prize)
     return {QStringLiteral("GRAND"), QStringLiteral("JACKPOT")};
 }
 
-// The prize strip of the board's centre plate, where the jackpot banner and
-// the bet-prize caption show (board pixels).
-const QRectF kPrizeStrip(129.5, 166, 416, 66);
-// The banner picture stands on the board at (120, 173) (its control at
-// 1800, 2600 twips); its ribbon keeps 2.5 pixels inside the strip's ends.
-const QRectF kBannerRibbon(kPrizeStrip.left() - 120 + 2.5, 1, kPrizeStrip.width() - 5, 55);
+// The prize slot of the board's centre plate, where the bet-prize caption
+// and the jackpot banner show. Its rim runs along the outermost pixels of
+// the caption's label (1920, 2520 twips, 6255 x 855), whose caption stands
+// in the label's middle, so the caption stands in the slot's middle too.
+const QRectF kCaptionLabel(1920 / 15.0, 2520 / 15.0, 6255 / 15.0, 855 / 15.0);
+const QRectF kPrizeSlot = kCaptionLabel.adjusted(0.5, 0.5, -0.5, -0.5);
+// The banner picture stands on the board at (120, 173) (its control at 1800,
+// 2600 twips); its ribbon keeps 4 pixels inside the slot on every side.
+const QPointF kBannerAt(120, 173);
+const QRectF kBannerRibbon = kPrizeSlot.adjusted(4.5, 4.5, -4.5, -4.5).translated(-kBannerAt);
 
 QImage wheelBoard()
 {
@@ -449,11 +453,10 @@ QImage wheelBoard()
         p.setBrush(gold(115, 135));
         p.drawPath(star(QPointF(x, 125), 11, 4.5));
     }
-    // the prize strip where the banner and the caption appear
-    const QRectF strip = kPrizeStrip;
+    // the prize slot where the banner and the caption appear
     p.setPen(QPen(QColor(200, 160, 60), 1));
     p.setBrush(QColor(255, 255, 255, 120));
-    p.drawPath(rounded(strip, 10));
+    p.drawPath(rounded(kPrizeSlot, 10));
     // three bells along the foot of the plate
     for (int i = 0; i < 3; ++i) {
         const QImage bell = symbols::figure(reels::bell, 40);
@@ -551,8 +554,8 @@ QImage jackpotBanner(int kind, int frame)
 {
     static const char* words[] = {"MINOR JACKPOT WON !", "MAJOR JACKPOT WON !", "GRAND JACKPOT WON !"};
     static const QColor bases[] = {QColor(20, 130, 160), QColor(130, 30, 180), QColor(200, 20, 30)};
-    // The picture is 443 x 57 and stands on the board's prize strip, which
-    // is narrower: the ribbon keeps to the strip (see kBannerRibbon).
+    // The picture is 443 x 57 and stands on the board's prize slot, which
+    // is narrower: the ribbon keeps to the slot (see kBannerRibbon).
     QImage img = canvas(443, 57);
     QPainter p(&img);
     prepare(p);
@@ -577,9 +580,13 @@ QImage jackpotBanner(int kind, int frame)
     p.drawRect(body);
     p.restore();
     shine(p, rounded(body, 13), 0.3);
-    const QPainterPath t = fitText(QString::fromLatin1(words[kind]), sans(34), QRectF(body.left() + 18, 16, body.width() - 36, 25));
-    letter(p, t, gold(16, 41), QColor(40, 4, 10), 2.0, 1.5);
-    // sparkles that twinkle in turn, each a quarter of a loop behind the last
+    // the words in the middle of the band
+    const QRectF textBox(body.left() + 18, body.center().y() - 12.5, body.width() - 36, 25);
+    const QPainterPath t = fitText(QString::fromLatin1(words[kind]), sans(34), textBox);
+    letter(p, t, gold(textBox.top(), textBox.bottom()), QColor(40, 4, 10), 2.0, 1.5);
+    // sparkles that twinkle in turn, each a quarter of a loop behind the
+    // last; they keep to the ribbon
+    p.setClipPath(rounded(r, 16));
     Rng rng(101 + kind);
     for (int i = 0; i < 14; ++i) {
         const QPointF at(rng.range(body.left() + 6, body.right() - 6), rng.range(body.top() + 3, body.bottom() - 3));

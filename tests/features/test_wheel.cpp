@@ -217,6 +217,8 @@ private slots:
     void ballShowsWholeOnEverySquare();
     void highlightFrameSitsOnItsSquare_data();
     void highlightFrameSitsOnItsSquare();
+    void prizeStandsInTheMiddleOfItsSlot_data();
+    void prizeStandsInTheMiddleOfItsSlot();
     void autoplayResumesAfterTheShow_data();
     void autoplayResumesAfterTheShow();
     void secondWheelStartPaysTheFirstPrizeOnce();
@@ -731,6 +733,53 @@ void TestWheel::highlightFrameSitsOnItsSquare()
         QVERIFY2(beside == 0, qPrintable(QStringLiteral("%1: %2 pixels of the square show beside the frame").arg(where).arg(beside)));
     }
     QCOMPARE(seen.size(), 3);
+}
+
+void TestWheel::prizeStandsInTheMiddleOfItsSlot_data()
+{
+    QTest::addColumn<int>("square");
+    QTest::newRow("bet x 10") << 2;
+    QTest::newRow("bet x 20") << 9;
+    QTest::newRow("bet x 30") << 8;
+    QTest::newRow("minor jackpot") << 6;
+    QTest::newRow("major jackpot") << 13;
+    QTest::newRow("grand jackpot") << 4;
+}
+
+void TestWheel::prizeStandsInTheMiddleOfItsSlot()
+{
+    // The caption or banner of the prize stands in the middle of the board's
+    // prize slot from top to bottom: as much room above it as below, to 2
+    // pixels. Measured on grabs of the board before and during the show.
+    QFETCH(int, square);
+    Machine m;
+    auto& w = startMachine(m);
+    runToStopOn(m, square);
+    const QImage bare = boardGrab(w);
+    // The slot's rim, found from the middle of the caption's label outwards.
+    const QRect label = placeOnBoard(w, w.lbljackpotwon);
+    const QPoint mid = label.center();
+    auto rim = [&](QPoint step) {
+        QPoint p = mid;
+        while (bare.rect().contains(p + step) && channelStep(bare.pixel(p + step), bare.pixel(mid)) <= 20)
+            p += step;
+        return p + step;
+    };
+    const QRect inside(QPoint(rim({-1, 0}).x() + 1, rim({0, -1}).y() + 1), QPoint(rim({1, 0}).x() - 1, rim({0, 1}).y() - 1));
+    QVERIFY2(inside.height() > 40 && inside.width() > 300, qPrintable(QStringLiteral("%1 x %2").arg(inside.width()).arg(inside.height())));
+
+    w.tmrshowjackpot_Timer();
+    const QImage shown = boardGrab(w);
+    QRect ink;
+    for (int y = inside.top() - 12; y <= inside.bottom() + 12; ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (channelStep(shown.pixel(x, y), bare.pixel(x, y)) > 40)
+                ink |= QRect(x, y, 1, 1);
+    const int above = ink.top() - inside.top(), below = inside.bottom() - ink.bottom();
+    const QString where = QStringLiteral("slot rows %1..%2, prize rows %3..%4: %5 free above, %6 below")
+                              .arg(inside.top()).arg(inside.bottom()).arg(ink.top()).arg(ink.bottom()).arg(above).arg(below);
+    QVERIFY2(above >= 1 && below >= 1, qPrintable(where));
+    QVERIFY2(qAbs(above - below) <= 2, qPrintable(where));
 }
 
 void TestWheel::autoplayResumesAfterTheShow_data()

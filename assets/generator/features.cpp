@@ -344,33 +344,68 @@ QImage resultBanner(const QString& word, const QColor& base)
 
 // ---- jackpot wheel ---------------------------------------------------------
 
-struct Square {
-    int col, row;
-    int kind; // 10, 20, 30 bet multiples; 1 minor, 2 major, 3 grand
-};
+// The ball's pictures draw one highlight frame, the same in all three: a
+// gold line along kFrameRing (pixels of the picture), with a glow kGlow wide
+// outside it and lamps of radius kLamp chasing along its top and bottom.
+// Everything the pictures draw, glow, lamps and star included, stays inside
+// kBallArt. The ball stands a few pixels off the squares' centres and, on
+// the outer squares, partly off the board: its picture reaches 8 rows above
+// the board on the top row, 10 rows below it on the bottom row and 3 columns
+// left of it on the left column, and kBallArt keeps the whole highlight on
+// the board there.
+const QRectF kFrameRing(8, 16, 101, 86);
+constexpr qreal kFrameRadius = 13;
+constexpr qreal kGlow = 3.5, kLamp = 6.0;
+const QRectF kBallArt = kFrameRing.adjusted(-kGlow, -kLamp, kGlow, kLamp);
 
-const Square kSquares[16] = {{0, 0, 20}, {1, 0, 10}, {2, 0, 20}, {3, 0, 3},  {4, 0, 10}, {5, 0, 1},
-                             {5, 1, 10}, {5, 2, 30}, {5, 3, 20}, {4, 3, 10}, {3, 3, 1},  {2, 3, 10},
-                             {1, 3, 2},  {0, 3, 10}, {0, 2, 20}, {0, 1, 30}};
-
-QColor squareColour(int kind)
+// Square 1..16 on the board (pixels): the frame's line as it lies with the
+// ball on that square, its control placed to the nearest pixel of the ball's
+// place. The square's edge runs along the middle of the frame's line, so the
+// frame covers the square's rim and stands the same 3 pixels out from it all
+// round, wherever the squares' places leave wider or narrower gaps.
+QRectF wheelSquare(int n)
 {
-    switch (kind) {
-    case 10: return QColor(30, 90, 220);
-    case 20: return QColor(20, 150, 70);
-    case 30: return QColor(230, 110, 10);
-    case 1: return QColor(20, 150, 170);
-    case 2: return QColor(150, 30, 190);
-    default: return QColor(210, 20, 30);
-    }
+    const reels::WheelSquare& s = reels::jackpotwheel[n - 1];
+    return kFrameRing.translated(std::lround(s.left / 15.0), std::lround(s.top / 15.0));
 }
 
-// The prize strip of the board's centre plate, where the jackpot banner and
-// the bet-prize caption show (board pixels).
-const QRectF kPrizeStrip(129.5, 166, 416, 66);
-// The banner picture stands on the board at (120, 173) (its control at
-// 1800, 2600 twips); its ribbon keeps 2.5 pixels inside the strip's ends.
-const QRectF kBannerRibbon(kPrizeStrip.left() - 120 + 2.5, 1, kPrizeStrip.width() - 5, 55);
+QColor squareColour(reels::WheelPrize prize)
+{
+    switch (prize) {
+    case reels::WheelPrize::bet10: return QColor(30, 90, 220);
+    case reels::WheelPrize::bet20: return QColor(20, 150, 70);
+    case reels::WheelPrize::bet30: return QColor(230, 110, 10);
+    case reels::WheelPrize::minor: return QColor(20, 150, 170);
+    case reels::WheelPrize::major: return QColor(150, 30, 190);
+    case reels::WheelPrize::grand: break;
+    }
+    return QColor(210, 20, 30);
+}
+
+// The two lines of words on a square.
+QStringList squareWords(reels::WheelPrize prize)
+{
+    switch (prize) {
+    case reels::WheelPrize::bet10: return {QStringLiteral("BET"), QStringLiteral("X 10")};
+    case reels::WheelPrize::bet20: return {QStringLiteral("BET"), QStringLiteral("X 20")};
+    case reels::WheelPrize::bet30: return {QStringLiteral("BET"), QStringLiteral("X 30")};
+    case reels::WheelPrize::minor: return {QStringLiteral("MINOR"), QStringLiteral("JACKPOT")};
+    case reels::WheelPrize::major: return {QStringLiteral("MAJOR"), QStringLiteral("JACKPOT")};
+    case reels::WheelPrize::grand: break;
+    }
+    return {QStringLiteral("GRAND"), QStringLiteral("JACKPOT")};
+}
+
+// The prize slot of the board's centre plate, where the bet-prize caption
+// and the jackpot banner show. Its rim runs along the outermost pixels of
+// the caption's label (1920, 2520 twips, 6255 x 855), whose caption stands
+// in the label's middle, so the caption stands in the slot's middle too.
+const QRectF kCaptionLabel(1920 / 15.0, 2520 / 15.0, 6255 / 15.0, 855 / 15.0);
+const QRectF kPrizeSlot = kCaptionLabel.adjusted(0.5, 0.5, -0.5, -0.5);
+// The banner picture stands on the board at (120, 173) (its control at 1800,
+// 2600 twips); its ribbon keeps 4 pixels inside the slot on every side.
+const QPointF kBannerAt(120, 173);
+const QRectF kBannerRibbon = kPrizeSlot.adjusted(4.5, 4.5, -4.5, -4.5).translated(-kBannerAt);
 
 QImage wheelBoard()
 {
@@ -378,19 +413,13 @@ QImage wheelBoard()
     QPainter p(&img);
     prepare(p);
     p.fillRect(img.rect(), linear(QPointF(0, 0), QPointF(0, 380), {{0.0, QColor(40, 16, 90)}, {1.0, QColor(14, 8, 46)}}));
-    const qreal cw = 675.0 / 6, ch = 380.0 / 4;
-    for (int i = 0; i < 16; ++i) {
-        const Square& s = kSquares[i];
-        const QRectF cell(s.col * cw, s.row * ch, cw, ch);
-        const QRectF r = cell.adjusted(3, 3, -3, -3);
-        glossyBody(p, r, 10, squareColour(s.kind));
-        QStringList lines;
-        if (s.kind >= 10)
-            lines = {QStringLiteral("BET"), QStringLiteral("X %1").arg(s.kind)};
-        else
-            lines = {s.kind == 1 ? QStringLiteral("MINOR") : s.kind == 2 ? QStringLiteral("MAJOR") : QStringLiteral("GRAND"),
-                     QStringLiteral("JACKPOT")};
-        const bool jackpot = s.kind < 10;
+    for (int n = 1; n <= reels::kWheelSquares; ++n) {
+        const reels::WheelPrize prize = reels::jackpotwheel[n - 1].prize;
+        const QRectF r = wheelSquare(n);
+        glossyBody(p, r, kFrameRadius, squareColour(prize));
+        const QStringList lines = squareWords(prize);
+        const bool jackpot = prize != reels::WheelPrize::bet10 && prize != reels::WheelPrize::bet20
+                             && prize != reels::WheelPrize::bet30;
         const qreal cap1 = jackpot ? 17 : 13, cap2 = jackpot ? 11 : 21;
         const qreal gap = 7;
         const qreal top = r.center().y() - (cap1 + cap2 + gap) / 2;
@@ -402,8 +431,10 @@ QImage wheelBoard()
         letter(p, l2, jackpot ? fill : QBrush(gold(top + cap1 + gap, top + cap1 + gap + cap2)), QColor(20, 4, 30), 1.6,
                1.2);
     }
-    // the centre plate, light so that the prize caption reads on it
-    const QRectF plate(cw + 6, ch + 6, 4 * cw - 12, 2 * ch - 12);
+    // the centre plate, light so that the prize caption reads on it; it
+    // fills the ring of squares, 6 pixels clear of them
+    const QRectF plate(QPointF(wheelSquare(16).right() + 6, wheelSquare(1).bottom() + 6),
+                       QPointF(wheelSquare(7).left() - 6, wheelSquare(14).top() - 6));
     p.setPen(Qt::NoPen);
     p.setBrush(goldAlong(plate.topLeft(), plate.bottomLeft()));
     p.drawPath(rounded(plate, 14));
@@ -422,11 +453,10 @@ QImage wheelBoard()
         p.setBrush(gold(115, 135));
         p.drawPath(star(QPointF(x, 125), 11, 4.5));
     }
-    // the prize strip where the banner and the caption appear
-    const QRectF strip = kPrizeStrip;
+    // the prize slot where the banner and the caption appear
     p.setPen(QPen(QColor(200, 160, 60), 1));
     p.setBrush(QColor(255, 255, 255, 120));
-    p.drawPath(rounded(strip, 10));
+    p.drawPath(rounded(kPrizeSlot, 10));
     // three bells along the foot of the plate
     for (int i = 0; i < 3; ++i) {
         const QImage bell = symbols::figure(reels::bell, 40);
@@ -438,25 +468,15 @@ QImage wheelBoard()
 // The ball: a glowing gold frame that rings the square it stands on, with a
 // gold star and its red gem on the frame's upper left corner. The frame is
 // open in the middle, so the square's words read through it wherever the
-// ball stands. The ball stands a few pixels off the squares' centres and, on
-// the outer squares, partly off the board: its picture reaches 8 rows above
-// the board on the top row, 10 rows below it on the bottom row and 3 columns
-// left of it on the left column (kBallArt below). Everything the picture
-// draws, glow, lamps and star included, stays inside kBallArt, so the whole
-// highlight shows on every square. The three pictures draw the same frame;
-// the middle one's picture is wider, as its control is.
-const QRectF kBallArt(4, 9, 109, 100);
-
+// ball stands. The three pictures draw the same frame; the middle one's
+// picture is wider, as its control is.
 QImage wheelBall(int frame, int width)
 {
     QImage img = canvas(width, 120);
     QPainter p(&img);
     prepare(p);
-    // the glow reaches kGlow outside the frame's line, the lamps kLamp round
-    // their centres on its top and bottom
-    const qreal kGlow = 3.5, kLamp = 6.0;
-    const QRectF ringRect = kBallArt.adjusted(kGlow, kLamp, -kGlow, -kLamp);
-    const qreal radius = 13;
+    const QRectF ringRect = kFrameRing;
+    const qreal radius = kFrameRadius;
     const QPainterPath ring = rounded(ringRect, radius);
     // a glow outside the frame, breathing from picture to picture
     static const qreal breath[3] = {1.0, 0.7, 0.85};
@@ -534,8 +554,8 @@ QImage jackpotBanner(int kind, int frame)
 {
     static const char* words[] = {"MINOR JACKPOT WON !", "MAJOR JACKPOT WON !", "GRAND JACKPOT WON !"};
     static const QColor bases[] = {QColor(20, 130, 160), QColor(130, 30, 180), QColor(200, 20, 30)};
-    // The picture is 443 x 57 and stands on the board's prize strip, which
-    // is narrower: the ribbon keeps to the strip (see kBannerRibbon).
+    // The picture is 443 x 57 and stands on the board's prize slot, which
+    // is narrower: the ribbon keeps to the slot (see kBannerRibbon).
     QImage img = canvas(443, 57);
     QPainter p(&img);
     prepare(p);
@@ -560,9 +580,13 @@ QImage jackpotBanner(int kind, int frame)
     p.drawRect(body);
     p.restore();
     shine(p, rounded(body, 13), 0.3);
-    const QPainterPath t = fitText(QString::fromLatin1(words[kind]), sans(34), QRectF(body.left() + 18, 16, body.width() - 36, 25));
-    letter(p, t, gold(16, 41), QColor(40, 4, 10), 2.0, 1.5);
-    // sparkles that twinkle in turn, each a quarter of a loop behind the last
+    // the words in the middle of the band
+    const QRectF textBox(body.left() + 18, body.center().y() - 12.5, body.width() - 36, 25);
+    const QPainterPath t = fitText(QString::fromLatin1(words[kind]), sans(34), textBox);
+    letter(p, t, gold(textBox.top(), textBox.bottom()), QColor(40, 4, 10), 2.0, 1.5);
+    // sparkles that twinkle in turn, each a quarter of a loop behind the
+    // last; they keep to the ribbon
+    p.setClipPath(rounded(r, 16));
     Rng rng(101 + kind);
     for (int i = 0; i < 14; ++i) {
         const QPointF at(rng.range(body.left() + 6, body.right() - 6), rng.range(body.top() + 3, body.bottom() - 3));

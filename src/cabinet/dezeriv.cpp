@@ -174,6 +174,8 @@ void dezeriv::buildControls()
                     l->setForeColor(tk::bgr(s.foreColor));
                 l->setGeometryTwips(s.left, s.top, s.width, s.height);
                 l->setCentred(s.flags & Centred);
+                if (s.flags & Middle)
+                    l->setAlignment((l->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
                 l->setCaption(QString::fromUtf8(s.text ? s.text : ""));
                 l->setAutoSize(s.flags & AutoSize);
                 made = l;

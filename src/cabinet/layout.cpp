@@ -124,7 +124,7 @@ std::vector<ControlSpec> build()
 
     // Jackpot wheel.
     add({"jackpotframe", 0, K::PictureBox, nullptr, 974, 1040, 10155, 5730, Hidden | FlatBorder | AutoSize, "jackpotframe", nullptr, nullptr, NoFont, D, D});
-    add({"lbljackpotwon", 0, K::Label, "jackpotframe", 1920, 2520, 6255, 855, Hidden | Centred, nullptr, "", nullptr, Comic2775BI, kDarkBlue, D});
+    add({"lbljackpotwon", 0, K::Label, "jackpotframe", 1920, 2520, 6255, 855, Hidden | Centred | Middle, nullptr, "", nullptr, Comic2775BI, kDarkBlue, D});
     add({"jackpotpicture", 0, K::Image, "jackpotframe", 1800, 2600, 6645, 855, 0, nullptr, nullptr, nullptr, NoFont, D, D});
     add({"jackpotball11", 0, K::PictureControl, "jackpotframe", 2280, 1000, 1695, 1815, 0, "jackpotball1", nullptr, nullptr, NoFont, D, D});
     add({"jackpotball21", 0, K::PictureControl, "jackpotframe", 4680, 1000, 1815, 1815, 0, "jackpotball2", nullptr, nullptr, NoFont, D, D});

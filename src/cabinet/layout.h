@@ -37,7 +37,10 @@ enum Flags : unsigned {
     // Command button whose face shows what lies under it round its picture
     // (and through the picture's see-through corners) instead of a flat
     // face colour; its bevel stays.
-    SeeThrough = 1u << 9
+    SeeThrough = 1u << 9,
+    // Label whose caption stands in the middle of its height (else at its
+    // top).
+    Middle = 1u << 10
 };
 
 struct ControlSpec {

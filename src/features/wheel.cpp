@@ -4,44 +4,16 @@
 #include "reels/tables.h"
 #include "toolkit/checked.h"
 
-#include <array>
-
 namespace cabinet {
 
 namespace {
 
-enum class Prize { bet10, bet20, bet30, minor, major, grand };
+using Prize = reels::WheelPrize;
 
-struct Square {
-    int16_t left;   // the ball's place on the square, twips inside the board
-    int16_t top;
-    Prize prize;
-};
+constexpr int kSquares = reels::kWheelSquares;
 
-// The squares clockwise from the top-left corner: the top row left to right
-// (1..6), down the right side (7..9), the bottom row right to left (10..14)
-// and up the left side (15, 16). Entry 0 is unused.
-constexpr std::array<Square, 17> jackpotwheel{{
-    {0, 0, Prize::bet10},
-    {-50, -120, Prize::bet20},
-    {1700, -120, Prize::bet10},
-    {3300, -120, Prize::bet20},
-    {5050, -120, Prize::grand},
-    {6700, -120, Prize::bet10},
-    {8350, -120, Prize::minor},
-    {8350, 1300, Prize::bet10},
-    {8350, 2650, Prize::bet30},
-    {8350, 4050, Prize::bet20},
-    {6700, 4050, Prize::bet10},
-    {5050, 4050, Prize::minor},
-    {3300, 4050, Prize::bet10},
-    {1700, 4050, Prize::major},
-    {-50, 4050, Prize::bet10},
-    {-50, 2650, Prize::bet20},
-    {-50, 1300, Prize::bet30},
-}};
-
-constexpr int kSquares = 16;
+// Square 1..16 of the board: the ball's place on it and its prize.
+const reels::WheelSquare& wheelsquare(int n) { return reels::jackpotwheel[n - 1]; }
 
 bool onBoard(int square) { return square >= 1 && square <= kSquares; }
 
@@ -52,8 +24,8 @@ bool isJackpot(Prize p) { return p == Prize::minor || p == Prize::major || p == 
 void ballto(dezeriv& w)
 {
     if (onBoard(w.ballpos)) {
-        w.balltop = jackpotwheel[w.ballpos].top;
-        w.ballleft = jackpotwheel[w.ballpos].left;
+        w.balltop = wheelsquare(w.ballpos).top;
+        w.ballleft = wheelsquare(w.ballpos).left;
     }
     w.jackpotball11->moveTo(w.ballleft, w.balltop);
 }
@@ -76,7 +48,7 @@ BetPrizes betprizes(const dezeriv& w)
 // What a stop on `square` pays: a bet prize, or a jackpot at its amount now.
 int32_t prizeon(int square, const BetPrizes& bets, int32_t grand, int32_t major, int32_t minor)
 {
-    switch (jackpotwheel[square].prize) {
+    switch (wheelsquare(square).prize) {
     case Prize::bet10: return bets.x10;
     case Prize::bet20: return bets.x20;
     case Prize::bet30: return bets.x30;
@@ -109,7 +81,7 @@ void decideprize(dezeriv& w)
     w.betx20 = bets.x20;
     w.betx30 = bets.x30;
     w.wheelprize = prizeon(w.balltarget, bets, w.grand, w.major, w.minor);
-    if (int16_t* won = woncounter(jackpotwheel[w.balltarget].prize, w))
+    if (int16_t* won = woncounter(wheelsquare(w.balltarget).prize, w))
         tk::add(*won, 1);
 }
 
@@ -227,7 +199,7 @@ void dezeriv::tmrshowjackpot_Timer()
     }
 
     const bool known = onBoard(balltarget);
-    const Prize kind = known ? jackpotwheel[balltarget].prize : Prize::bet10;
+    const Prize kind = known ? wheelsquare(balltarget).prize : Prize::bet10;
     auto banner = [this](int first) {
         if (bannerframe < first)
             bannerframe = static_cast<int16_t>(first);
@@ -287,7 +259,7 @@ namespace {
 template <class Books>
 void bookprize(int square, int32_t prize, Books& b)
 {
-    const Prize kind = onBoard(square) ? jackpotwheel[square].prize : Prize::bet10;
+    const Prize kind = onBoard(square) ? wheelsquare(square).prize : Prize::bet10;
     if (!isJackpot(kind))
         return;
     tk::add(b.jackpotbank, prize);
@@ -365,7 +337,7 @@ void dezeriv::wheelbooks(Books& b) const
         // The ball still runs to the square drawn at the run's start: its
         // prize is fixed as the stop (or the exit, stopping it) fixes it.
         prize = prizeon(balltarget, betprizes(*this), b.grand, b.major, b.minor);
-        if (int16_t* won = woncounter(jackpotwheel[balltarget].prize, b))
+        if (int16_t* won = woncounter(wheelsquare(balltarget).prize, b))
             tk::add(*won, 1);
     }
     // Paid as paywheelprize() pays, as far as the credit can take it.

@@ -191,6 +191,40 @@ constexpr int32_t kGrandGrowth = jackpotgrowth[kGrand].step;
 constexpr int32_t kMajorGrowth = jackpotgrowth[kMajor].step;
 constexpr int32_t kMinorGrowth = jackpotgrowth[kMinor].step;
 
+// The jackpot wheel's 16 squares, clockwise from the top-left corner: the
+// top row left to right (1..6), down the right side (7..9), the bottom row
+// right to left (10..14) and up the left side (15, 16). Each has the place
+// of the ball on it (Left, Top in twips inside the board) and its prize: a
+// multiple of the total bet or a jackpot at its amount. The wheel places the
+// ball by it; the board's picture draws each square where the ball's frame
+// rings it.
+enum class WheelPrize : int8_t { bet10, bet20, bet30, minor, major, grand };
+struct WheelSquare {
+    int16_t left;
+    int16_t top;
+    WheelPrize prize;
+};
+constexpr int kWheelSquares = 16;
+// jackpotwheel[square-1]
+inline constexpr std::array<WheelSquare, kWheelSquares> jackpotwheel{{
+    {-50, -120, WheelPrize::bet20},
+    {1700, -120, WheelPrize::bet10},
+    {3300, -120, WheelPrize::bet20},
+    {5050, -120, WheelPrize::grand},
+    {6700, -120, WheelPrize::bet10},
+    {8350, -120, WheelPrize::minor},
+    {8350, 1300, WheelPrize::bet10},
+    {8350, 2650, WheelPrize::bet30},
+    {8350, 4050, WheelPrize::bet20},
+    {6700, 4050, WheelPrize::bet10},
+    {5050, 4050, WheelPrize::minor},
+    {3300, 4050, WheelPrize::bet10},
+    {1700, 4050, WheelPrize::major},
+    {-50, 4050, WheelPrize::bet10},
+    {-50, 2650, WheelPrize::bet20},
+    {-50, 1300, WheelPrize::bet30},
+}};
+
 // Coins per line by the index 1..6 of the play buttons: betsizetable[index-1].
 inline constexpr std::array<int16_t, 6> betsizetable{1, 2, 3, 5, 10, 20};
 

@@ -56,13 +56,13 @@ QRect inkBox(const QImage& img)
     return box;
 }
 
-// Square 1 to 16 of the wheel board: a 6 x 4 grid over the
-// board's 675 x 380 pixels, numbered clockwise from the top-left corner.
+// Square 1 to 16 of the wheel board: where the ball's frame rings it, the
+// frame's line (8, 16, 101 x 86 in the ball's pictures) at the ball's place
+// on the square (twips inside the board, to the nearest pixel).
 QRectF wheelSquare(int square)
 {
-    static const int col[17] = {0, 0, 1, 2, 3, 4, 5, 5, 5, 5, 4, 3, 2, 1, 0, 0, 0};
-    static const int row[17] = {0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 3, 3, 3, 3, 3, 2, 1};
-    return QRectF(col[square] * 675.0 / 6, row[square] * 380.0 / 4, 675.0 / 6, 380.0 / 4);
+    const reels::WheelSquare& s = reels::jackpotwheel[square - 1];
+    return QRectF(std::lround(s.left / 15.0) + 8, std::lround(s.top / 15.0) + 16, 101, 86);
 }
 
 // A parsed RIFF/WAVE image.
@@ -419,15 +419,14 @@ private slots:
     // unchanged, while the ball shows round it.
     void wheelBallLeavesTheSquaresWordsReadable()
     {
-        static const int left[17] = {0, -50, 1700, 3300, 5050, 6700, 8350, 8350, 8350, 8350, 6700, 5050, 3300, 1700, -50, -50, -50};
-        static const int top[17] = {0, -120, -120, -120, -120, -120, -120, 1300, 2650, 4050, 4050, 4050, 4050, 4050, 4050, 2650, 1300};
         const QImage board = argb(picture(QStringLiteral("jackpotframe")));
         for (int ball = 1; ball <= 3; ++ball) {
             const QImage star = picture(QStringLiteral("jackpotball%1").arg(ball));
             for (int square = 1; square <= 16; ++square) {
                 QImage shown = board;
                 QPainter p(&shown);
-                p.drawImage(QPoint(qRound(left[square] / 15.0), qRound(top[square] / 15.0)), star);
+                const reels::WheelSquare& place = reels::jackpotwheel[square - 1];
+                p.drawImage(QPoint(qRound(place.left / 15.0), qRound(place.top / 15.0)), star);
                 p.end();
                 const QRectF cell = wheelSquare(square);
                 const QRect words = QRectF(cell.center() - QPointF(44, 20), QSizeF(88, 40)).toRect();

@@ -9,6 +9,8 @@
 
 #include <QSet>
 #include <QTest>
+#include <algorithm>
+#include <climits>
 #include <limits>
 
 using testsupport::Machine;
@@ -81,6 +83,20 @@ void runTo(Machine& m, int start, int target)
     runBall(*m.w);
 }
 
+// A whole run to a stop on `square`, started on the square before it.
+void runToStopOn(Machine& m, int square)
+{
+    runTo(m, square == 1 ? 16 : square - 1, square);
+}
+
+// One row of a test's data per square of the board.
+void squareRows()
+{
+    QTest::addColumn<int>("square");
+    for (int s = 1; s <= 16; ++s)
+        QTest::newRow(qPrintable(QStringLiteral("square %1").arg(s))) << s;
+}
+
 void showTicks(cabinet::dezeriv& w, int n)
 {
     for (int i = 0; i < n; ++i)
@@ -98,6 +114,56 @@ cabinet::dezeriv& winMinorThatDoesNotFit(Machine& m)
     runTo(m, 9, 6);   // minor
     showTicks(w, 60);
     return w;
+}
+
+// The board as the player sees it: a grab of the window's client area, cut
+// to the board's picture (pixels of that picture).
+QImage boardGrab(cabinet::dezeriv& w)
+{
+    const QImage all = w.client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int inset = w.jackpotframe->borderInset();
+    const QPoint origin = w.jackpotframe->mapTo(w.client(), QPoint(inset, inset));
+    return all.copy(QRect(origin, w.jackpotframe->picture().size()));
+}
+
+// A control's place in pixels of the board's picture.
+QRect placeOnBoard(const cabinet::dezeriv& w, const QWidget* c)
+{
+    const int inset = w.jackpotframe->borderInset();
+    return c->geometry().translated(-inset, -inset);
+}
+
+// The largest difference of one colour channel between two pixels.
+int channelStep(QRgb a, QRgb b)
+{
+    return qMax(qMax(qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b))), qAbs(qBlue(a) - qBlue(b)));
+}
+
+// The box of the connected pixels round `seed` that stand out from the
+// board's ground (its colour in the same row at the board's left edge, where
+// no square reaches), inside `within`.
+QRect standsOut(const QImage& board, QPoint seed, const QRect& within)
+{
+    auto out = [&](QPoint p) { return channelStep(board.pixel(p), board.pixel(1, p.y())) > 24; };
+    QRect box;
+    if (!within.contains(seed) || !out(seed))
+        return box;
+    QSet<quint64> seen;
+    QList<QPoint> todo{seed};
+    auto key = [](QPoint p) { return (quint64(quint32(p.y())) << 32) | quint32(p.x()); };
+    seen.insert(key(seed));
+    while (!todo.isEmpty()) {
+        const QPoint p = todo.takeLast();
+        box |= QRect(p, QSize(1, 1));
+        for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+            const QPoint q = p + step;
+            if (within.contains(q) && !seen.contains(key(q)) && out(q)) {
+                seen.insert(key(q));
+                todo.append(q);
+            }
+        }
+    }
+    return box;
 }
 
 QString saved(Machine& m, const char* key)
@@ -149,6 +215,10 @@ private slots:
     void ballStaysOnItsSquare();
     void ballShowsWholeOnEverySquare_data();
     void ballShowsWholeOnEverySquare();
+    void highlightFrameSitsOnItsSquare_data();
+    void highlightFrameSitsOnItsSquare();
+    void prizeStandsInTheMiddleOfItsSlot_data();
+    void prizeStandsInTheMiddleOfItsSlot();
     void autoplayResumesAfterTheShow_data();
     void autoplayResumesAfterTheShow();
     void secondWheelStartPaysTheFirstPrizeOnce();
@@ -546,12 +616,7 @@ void TestWheel::ballStaysOnItsSquare()
     QCOMPARE(int(w.balltop), kTop[9]);
 }
 
-void TestWheel::ballShowsWholeOnEverySquare_data()
-{
-    QTest::addColumn<int>("square");
-    for (int s = 1; s <= 16; ++s)
-        QTest::newRow(qPrintable(QStringLiteral("square %1").arg(s))) << s;
-}
+void TestWheel::ballShowsWholeOnEverySquare_data() { squareRows(); }
 
 void TestWheel::ballShowsWholeOnEverySquare()
 {
@@ -563,7 +628,7 @@ void TestWheel::ballShowsWholeOnEverySquare()
     QFETCH(int, square);
     Machine m;
     auto& w = startMachine(m);
-    runTo(m, square == 1 ? 16 : square - 1, square);
+    runToStopOn(m, square);
     QCOMPARE(int(w.balltarget), square);
     const int inset = w.jackpotframe->borderInset();
     const QRect board = w.jackpotframe->rect().adjusted(inset + 1, inset + 1, -inset - 1, -inset - 1);
@@ -589,6 +654,132 @@ void TestWheel::ballShowsWholeOnEverySquare()
         }
     }
     QCOMPARE(seen.size(), 3);
+}
+
+void TestWheel::highlightFrameSitsOnItsSquare_data() { squareRows(); }
+
+void TestWheel::highlightFrameSitsOnItsSquare()
+{
+    // The ball's frame rings the square it stands on: the frame's outer edge
+    // lies the same few pixels outside the square's edge on all four sides,
+    // and no pixel of the square shows outside the frame. Measured on grabs
+    // of the board with and without the ball, each picture in turn.
+    QFETCH(int, square);
+    Machine m;
+    auto& w = startMachine(m);
+    runToStopOn(m, square);
+    tk::PictureBox* const balls[] = {w.jackpotball11, w.jackpotball21, w.jackpotball31};
+    for (tk::PictureBox* b : balls)
+        b->hide();
+    const QImage bare = boardGrab(w);
+    const QRect ball = placeOnBoard(w, w.jackpotball11);
+    // The square: what stands out from the ground round a point of its upper
+    // part, above its words and below its rim.
+    const QPoint seed(ball.left() + ball.width() / 2, ball.top() + 30);
+    const QRect sq = standsOut(bare, seed, ball.adjusted(-10, -10, 10, 10) & bare.rect());
+    QVERIFY2(sq.width() > 80 && sq.height() > 70, qPrintable(QStringLiteral("square %1 x %2").arg(sq.width()).arg(sq.height())));
+    const QPoint mid = sq.center();
+
+    QSet<const tk::PictureBox*> seen;
+    for (int tick = 1; tick <= 4; ++tick) {
+        w.tmrshowjackpot_Timer();
+        const QImage shown = boardGrab(w);
+        for (tk::PictureBox* b : balls)
+            if (!b->isHidden())
+                seen.insert(b);
+        auto changed = [&](QPoint p) { return bare.rect().contains(p) && channelStep(shown.pixel(p), bare.pixel(p)) > 24; };
+        // Crossing the frame from outside towards the square's middle: the
+        // first pixel it changes, and the first past its line. Along its
+        // straight sides, where lamps and the star only ever reach further
+        // out and the opening's edge is plain.
+        auto cross = [&](QPoint p, QPoint step) {
+            while (QPoint::dotProduct(mid - p, step) > 0 && !changed(p))
+                p += step;
+            const QPoint outer = p;
+            while (QPoint::dotProduct(mid - p, step) > 0 && changed(p))
+                p += step;
+            return std::pair{outer, p};
+        };
+        int frL = -1, frR = INT_MAX, frT = -1, frB = INT_MAX;
+        int inL = INT_MAX, inR = -1, inT = INT_MAX, inB = -1;
+        for (int y = mid.y() - 20; y <= mid.y() + 20; ++y) {
+            const auto [l, lin] = cross({ball.left() - 2, y}, {1, 0});
+            const auto [r, rin] = cross({ball.right() + 2, y}, {-1, 0});
+            frL = qMax(frL, l.x()), inL = qMin(inL, lin.x());
+            frR = qMin(frR, r.x()), inR = qMax(inR, rin.x());
+        }
+        for (int x = mid.x() - 30; x <= mid.x() + 30; ++x) {
+            const auto [t, tin] = cross({x, ball.top() - 2}, {0, 1});
+            const auto [b, bin] = cross({x, ball.bottom() + 2}, {0, -1});
+            frT = qMax(frT, t.y()), inT = qMin(inT, tin.y());
+            frB = qMin(frB, b.y()), inB = qMax(inB, bin.y());
+        }
+        const int insets[4] = {sq.left() - frL, frR - sq.right(), sq.top() - frT, frB - sq.bottom()};
+        const QString where = QStringLiteral("square %1 at x %2..%3 y %4..%5, frame at x %6..%7 y %8..%9")
+                                  .arg(square).arg(sq.left()).arg(sq.right()).arg(sq.top()).arg(sq.bottom())
+                                  .arg(frL).arg(frR).arg(frT).arg(frB);
+        const int least = *std::min_element(insets, insets + 4), most = *std::max_element(insets, insets + 4);
+        QVERIFY2(least >= 1, qPrintable(where));
+        QVERIFY2(most - least <= 1, qPrintable(where));
+        // Every pixel of the square outside the frame's opening is under the
+        // frame: none of its rim or colour shows beside it, corners included.
+        const QRect opening(QPoint(inL, inT), QPoint(inR, inB));
+        int beside = 0;
+        for (int y = sq.top(); y <= sq.bottom(); ++y)
+            for (int x = sq.left(); x <= sq.right(); ++x)
+                if (!opening.contains(x, y) && !changed({x, y})
+                    && channelStep(bare.pixel(x, y), bare.pixel(1, y)) > 24)
+                    ++beside;
+        QVERIFY2(beside == 0, qPrintable(QStringLiteral("%1: %2 pixels of the square show beside the frame").arg(where).arg(beside)));
+    }
+    QCOMPARE(seen.size(), 3);
+}
+
+void TestWheel::prizeStandsInTheMiddleOfItsSlot_data()
+{
+    QTest::addColumn<int>("square");
+    QTest::newRow("bet x 10") << 2;
+    QTest::newRow("bet x 20") << 9;
+    QTest::newRow("bet x 30") << 8;
+    QTest::newRow("minor jackpot") << 6;
+    QTest::newRow("major jackpot") << 13;
+    QTest::newRow("grand jackpot") << 4;
+}
+
+void TestWheel::prizeStandsInTheMiddleOfItsSlot()
+{
+    // The caption or banner of the prize stands in the middle of the board's
+    // prize slot from top to bottom: as much room above it as below, to 2
+    // pixels. Measured on grabs of the board before and during the show.
+    QFETCH(int, square);
+    Machine m;
+    auto& w = startMachine(m);
+    runToStopOn(m, square);
+    const QImage bare = boardGrab(w);
+    // The slot's rim, found from the middle of the caption's label outwards.
+    const QRect label = placeOnBoard(w, w.lbljackpotwon);
+    const QPoint mid = label.center();
+    auto rim = [&](QPoint step) {
+        QPoint p = mid;
+        while (bare.rect().contains(p + step) && channelStep(bare.pixel(p + step), bare.pixel(mid)) <= 20)
+            p += step;
+        return p + step;
+    };
+    const QRect inside(QPoint(rim({-1, 0}).x() + 1, rim({0, -1}).y() + 1), QPoint(rim({1, 0}).x() - 1, rim({0, 1}).y() - 1));
+    QVERIFY2(inside.height() > 40 && inside.width() > 300, qPrintable(QStringLiteral("%1 x %2").arg(inside.width()).arg(inside.height())));
+
+    w.tmrshowjackpot_Timer();
+    const QImage shown = boardGrab(w);
+    QRect ink;
+    for (int y = inside.top() - 12; y <= inside.bottom() + 12; ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (channelStep(shown.pixel(x, y), bare.pixel(x, y)) > 40)
+                ink |= QRect(x, y, 1, 1);
+    const int above = ink.top() - inside.top(), below = inside.bottom() - ink.bottom();
+    const QString where = QStringLiteral("slot rows %1..%2, prize rows %3..%4: %5 free above, %6 below")
+                              .arg(inside.top()).arg(inside.bottom()).arg(ink.top()).arg(ink.bottom()).arg(above).arg(below);
+    QVERIFY2(above >= 1 && below >= 1, qPrintable(where));
+    QVERIFY2(qAbs(above - below) <= 2, qPrintable(where));
 }
 
 void TestWheel::autoplayResumesAfterTheShow_data()

@@ -37,7 +37,13 @@ enum Flags : unsigned {
     // Command button whose face shows what lies under it round its picture
     // (and through the picture's see-through corners) instead of a flat
     // face colour; its bevel stays.
-    SeeThrough = 1u << 9
+    SeeThrough = 1u << 9,
+    // Command button whose design picture is its face, drawn beneath the
+    // picture that code gives it.
+    PictureIsFace = 1u << 10,
+    // Command button whose bevel runs round the part of its picture that
+    // shows, not along its edge.
+    BevelOnPicture = 1u << 11
 };
 
 struct ControlSpec {

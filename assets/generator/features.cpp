@@ -239,34 +239,51 @@ QImage revealFrame(int step, int steps)
     return img;
 }
 
-// The small suit picture: a card in a gold bezel. The suit bets show it
-// whole; the history's buttons show only its middle 33 x 33 (picture columns
-// and rows 8 to 40), where the card stands 3 pixels in from every edge on
-// the bezel's see-through hollow: inside the button's bevel the well beneath
-// shows 2 pixels wide on all four sides, and the pip keeps clear of the
-// card's edge.
+// The small suit picture: a little card, its pip as large as the card
+// leaves room for, on a see-through ground. The history's buttons show only
+// the picture's middle 33 x 33 (columns and rows 8 to 40), where the card
+// stands 3 pixels in from every edge: the well beneath shows round it. The
+// card's outermost pixels are a bevel, light above and at the left, dark
+// below and at the right, in the colours of a button's bevel: the history's
+// buttons draw theirs there, round the card, and on a suit bet's face the
+// card stands raised the same way.
 QImage suitPicture(int suit)
 {
     QImage img = canvas(50, 50);
     QPainter p(&img);
     prepare(p);
-    const QRectF card(11, 11, 27, 27);
-    QPainterPath bezel = rounded(QRectF(1, 1, 48, 48), 8);
-    // the hollow reaches a little past the part the history shows, and its
-    // corners are rounded only outside that part
-    bezel = bezel.subtracted(rounded(QRectF(4.5, 4.5, 40, 40), 4));
+    const QRect card(11, 11, 27, 27);
+    const QRectF inside = QRectF(card).adjusted(1, 1, -1, -1);
     p.setPen(Qt::NoPen);
-    p.setBrush(gold(1, 49));
-    p.drawPath(bezel);
-    p.setBrush(gold(card.top(), card.bottom()));
-    p.drawPath(rounded(card, 4));
-    p.setBrush(linear(card.topLeft(), card.bottomLeft(), {{0.0, QColor(255, 252, 240)}, {1.0, QColor(226, 220, 236)}}));
-    p.drawPath(rounded(card.adjusted(1.5, 1.5, -1.5, -1.5), 3));
-    drawSuit(p, suit, card.adjusted(4.5, 4.5, -4.5, -4.5));
+    p.setBrush(linear(inside.topLeft(), inside.bottomLeft(), {{0.0, QColor(255, 252, 240)}, {1.0, QColor(230, 224, 238)}}));
+    p.drawRect(inside);
+    // the bevel, pixel for pixel as a button draws its own
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(255, 255, 255));
+    p.drawLine(card.left(), card.top(), card.right() - 1, card.top());
+    p.drawLine(card.left(), card.top(), card.left(), card.bottom() - 1);
+    p.setPen(QColor(64, 64, 64));
+    p.drawLine(card.left(), card.bottom(), card.right(), card.bottom());
+    p.drawLine(card.right(), card.top(), card.right(), card.bottom());
+    p.setRenderHint(QPainter::Antialiasing, true);
+    // the pip keeps a pixel and a half of the card round it inside the bevel
+    drawSuit(p, suit, inside.adjusted(1.5, 1.5, -1.5, -1.5));
     return img;
 }
 
 namespace {
+
+// The face of a suit bet: a glossy body in the colour of its suit, as the
+// colour bets beside it have, inside the button's bevel with a pixel of the
+// panel between; the suit picture stands on its middle.
+QImage suitBetFace(int suit)
+{
+    QImage img = canvas(54, 54);
+    QPainter p(&img);
+    prepare(p);
+    glossyBody(p, QRectF(2.5, 2.5, 49, 49), 8, isRed(suit) ? QColor(210, 20, 36) : QColor(40, 36, 48));
+    return img;
+}
 
 QImage gamblePanel()
 {
@@ -292,8 +309,10 @@ QImage gamblePanel()
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(1.5, 1.5, -1.5, -1.5));
     // the plate behind the amount at risk, centred under its label (columns
-    // 32 to 224 of the panel), which centres the amount
-    const QRectF plate(17, 4, 222, 30);
+    // 32 to 224 of the panel), which centres the amount's ink; from top to
+    // bottom it is centred on that ink (rows 8 to 23: the label's line
+    // stands at its top), with a row of the panel between it and the border
+    const QRectF plate(18, 4, 221, 24);
     p.setPen(Qt::NoPen);
     p.setBrush(gold(plate.top(), plate.bottom()));
     p.drawPath(rounded(plate, 8));
@@ -310,18 +329,12 @@ QImage gamblePanel()
     p.drawPath(rounded(card.adjusted(-4, -4, 4, 4), 8));
     p.setBrush(kPanelBlue);
     p.drawRect(card);
-    // seats of the suit buttons
-    for (const QPointF at : {QPointF(16, 72), QPointF(179, 72), QPointF(16, 176), QPointF(179, 176)}) {
-        const QRectF s(at.x() - 2, at.y() - 2, 58, 58);
-        p.setBrush(QColor(4, 4, 20));
-        p.setPen(QPen(QColor(245, 197, 66, 120), 1));
-        p.drawPath(rounded(s, 6));
-    }
     // The history's well and the result slot. The well's rim runs along the
-    // rows just above and below the five cards (33 pixels from row 264, the
-    // first at column 24, 40 apart) and 7 columns out from their ends, so the
-    // cards sit in its middle; the buttons above leave it no more room, and
-    // the caption beneath needs the rows down to the slot.
+    // rows just above and below the history's five buttons (33 pixels from
+    // row 264, the first at column 24, 40 apart) and 7 columns out from their
+    // ends, so the cards they show sit in its middle; the buttons above leave
+    // it no more room, and the caption beneath needs the rows down to the
+    // slot.
     p.setPen(QPen(QColor(245, 197, 66, 110), 1));
     p.setBrush(QColor(4, 4, 20, 200));
     p.drawPath(rounded(QRectF(17.5, 263.5, 206, 34), 6));
@@ -606,6 +619,8 @@ void render(Sink& sink)
     sink.picture(QStringLiteral("piccardholder"), cardBack());
     sink.picture(QStringLiteral("betred"), plainButton(64, 26, QColor(210, 20, 36), QStringLiteral("RED"), 11, Qt::white));
     sink.picture(QStringLiteral("betblack"), plainButton(64, 26, QColor(40, 36, 48), QStringLiteral("BLACK"), 11, Qt::white));
+    for (int suit = 1; suit <= 4; ++suit)
+        sink.picture(QStringLiteral("suitbet%1").arg(suit), suitBetFace(suit));
     sink.picture(QStringLiteral("cancelbet"), plainButton(100, 26, QColor(24, 150, 64), QStringLiteral("TAKE WIN"), 11, Qt::white));
     sink.picture(QStringLiteral("gamblewin"), resultBanner(QStringLiteral("WIN"), QColor(24, 160, 64)));
     sink.picture(QStringLiteral("gamblelose"), resultBanner(QStringLiteral("LOSE"), QColor(190, 20, 30)));

@@ -218,8 +218,11 @@ void dezeriv::buildControls()
                     b->setForeColor(tk::bgr(s.foreColor));
                 if (s.flags & SeeThrough)
                     b->setBackColor(Qt::transparent);
-                if (s.picture)
+                if (s.picture && (s.flags & PictureIsFace))
+                    b->setFacePictureResource(QString::fromLatin1(s.picture));
+                else if (s.picture)
                     b->setPictureResource(QString::fromLatin1(s.picture));
+                b->setBevelAroundPicture(s.flags & BevelOnPicture);
                 made = b;
                 break;
             }

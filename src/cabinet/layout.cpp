@@ -142,15 +142,18 @@ std::vector<ControlSpec> build()
     add({"Lblpasthistory", 0, K::Label, "pandouble", 600, 4470, 2535, 270, Centred, nullptr, "past history", nullptr, Times1575B, kYellow, D});
     add({"gamblewin", 0, K::Image, "pandouble", 705, 5000, 2250, 450, Hidden, "gamblewin", nullptr, nullptr, NoFont, D, D});
     add({"gamblelose", 0, K::Image, "pandouble", 720, 5000, 2250, 450, Hidden, "gamblelose", nullptr, nullptr, NoFont, D, D});
-    add({"suitbet", 1, K::CommandButton, "pandouble", 240, 1080, 810, 810, SeeThrough, nullptr, nullptr, "Bet on Hearts", NoFont, D, D});
-    add({"suitbet", 2, K::CommandButton, "pandouble", 2680, 1080, 810, 810, SeeThrough, nullptr, nullptr, "Bet on Clubs", NoFont, D, D});
-    add({"suitbet", 3, K::CommandButton, "pandouble", 240, 2640, 810, 810, SeeThrough, nullptr, nullptr, "Bet on Diamonds", NoFont, D, D});
-    add({"suitbet", 4, K::CommandButton, "pandouble", 2680, 2640, 810, 810, SeeThrough, nullptr, nullptr, "Bet on Spades", NoFont, D, D});
+    // The suit bets: a face of their own round the small suit picture that
+    // the opening gives them. The history's buttons show the same pictures
+    // in the well of the panel's picture, raised by the bevel round them.
+    add({"suitbet", 1, K::CommandButton, "pandouble", 240, 1080, 810, 810, SeeThrough | PictureIsFace, "suitbet1", nullptr, "Bet on Hearts", NoFont, D, D});
+    add({"suitbet", 2, K::CommandButton, "pandouble", 2680, 1080, 810, 810, SeeThrough | PictureIsFace, "suitbet2", nullptr, "Bet on Clubs", NoFont, D, D});
+    add({"suitbet", 3, K::CommandButton, "pandouble", 240, 2640, 810, 810, SeeThrough | PictureIsFace, "suitbet3", nullptr, "Bet on Diamonds", NoFont, D, D});
+    add({"suitbet", 4, K::CommandButton, "pandouble", 2680, 2640, 810, 810, SeeThrough | PictureIsFace, "suitbet4", nullptr, "Bet on Spades", NoFont, D, D});
     add({"betred", 0, K::CommandButton, "pandouble", 60, 3480, 1020, 450, SeeThrough, "betred", nullptr, "Bet on Red", NoFont, D, D});
     add({"cancelbet", 0, K::CommandButton, "pandouble", 1100, 3480, 1560, 450, SeeThrough, "cancelbet", nullptr, "Chicken out and take win", NoFont, D, D});
     add({"betblack", 0, K::CommandButton, "pandouble", 2680, 3480, 1020, 450, SeeThrough, "betblack", nullptr, "Bet on Black", NoFont, D, D});
     for (int i = 1; i <= 5; ++i)
-        add({"historypic", i, K::CommandButton, "pandouble", 360 + (i - 1) * 600, 3960, 495, 495, Hidden | SeeThrough, nullptr, nullptr, nullptr, NoFont, D, D});
+        add({"historypic", i, K::CommandButton, "pandouble", 360 + (i - 1) * 600, 3960, 495, 495, Hidden | SeeThrough | BevelOnPicture, nullptr, nullptr, nullptr, NoFont, D, D});
 
     // Menu panel.
     add({"menupic", 0, K::PictureBox, nullptr, 10200, 960, 1815, 2655, Hidden, "menupic", nullptr, nullptr, NoFont, D, kBlack});

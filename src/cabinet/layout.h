@@ -40,7 +40,13 @@ enum Flags : unsigned {
     SeeThrough = 1u << 9,
     // Label whose caption stands in the middle of its height (else at its
     // top).
-    Middle = 1u << 10
+    Middle = 1u << 10,
+    // Command button whose design picture is its face, drawn beneath the
+    // picture that code gives it.
+    PictureIsFace = 1u << 11,
+    // Command button whose bevel runs round the part of its picture that
+    // shows, not along its edge.
+    BevelOnPicture = 1u << 12
 };
 
 struct ControlSpec {

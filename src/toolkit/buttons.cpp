@@ -23,6 +23,50 @@ CommandButton::CommandButton(QWidget* parent) : QWidget(parent), TwipGeometry(th
 
 void CommandButton::setPicture(const QPixmap& p) { picture_.set(p); update(); }
 void CommandButton::setPictureResource(const QString& name) { picture_.setResource(name); update(); }
+void CommandButton::setFacePictureResource(const QString& name) { face_.setResource(name); update(); }
+
+void CommandButton::setBevelAroundPicture(bool on)
+{
+    bevelAroundPicture_ = on;
+    update();
+}
+
+bool CommandButton::letGoOfPicture()
+{
+    const bool picture = picture_.letGo();
+    const bool face = face_.letGo();
+    return picture || face;
+}
+
+QPoint CommandButton::pictureOrigin() const
+{
+    // Centred; one pixel down and right while pressed.
+    const int shift = down_ ? 1 : 0;
+    const QSize size = picture_.size();
+    return QPoint((width() - size.width()) / 2 + shift, (height() - size.height()) / 2 + shift);
+}
+
+QRect CommandButton::bevelRect() const
+{
+    if (!bevelAroundPicture_ || picture_.isNull())
+        return rect();
+    const QPixmap& pm = picture_.pixmap();
+    if (pm.cacheKey() != measuredKey_) {
+        measuredKey_ = pm.cacheKey();
+        measured_ = QRect();
+        const QImage img = pm.toImage();
+        if (img.hasAlphaChannel()) {
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (qAlpha(img.pixel(x, y)) != 0)
+                        measured_ |= QRect(x, y, 1, 1);
+        } else {
+            measured_ = img.rect();
+        }
+    }
+    const QRect shown = measured_.translated(pictureOrigin()) & rect();
+    return shown.isEmpty() ? rect() : shown;
+}
 
 void CommandButton::setValue(int v)
 {
@@ -34,14 +78,12 @@ void CommandButton::setValue(int v)
 void CommandButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QRect r = rect();
-    p.fillRect(r, back_);
+    p.fillRect(rect(), back_);
     const int shift = down_ ? 1 : 0;
-    if (!picture_.isNull()) {
-        const QSize size = picture_.size();
-        const QPoint at((r.width() - size.width()) / 2 + shift, (r.height() - size.height()) / 2 + shift);
-        p.drawPixmap(at, picture_.forPaint());
-    }
+    if (!face_.isNull())
+        p.drawPixmap(0, 0, face_.forPaint());
+    if (!picture_.isNull())
+        p.drawPixmap(pictureOrigin(), picture_.forPaint());
     if (!caption_.isEmpty()) {
         const FittedCaption c = fitCaption(font(), caption_, captionRoom(), Qt::AlignCenter);
         p.setPen(isEnabled() ? fore_ : QColor(128, 128, 128));
@@ -49,6 +91,8 @@ void CommandButton::paintEvent(QPaintEvent*)
         p.drawText(c.baseline + QPointF(shift, shift), c.shown);
     }
     // Bevel: raised at rest, sunken while pressed.
+    const QRect r = bevelRect();
+    p.translate(r.topLeft());
     const QColor light = down_ ? QColor(64, 64, 64) : QColor(255, 255, 255);
     const QColor dark = down_ ? QColor(255, 255, 255) : QColor(64, 64, 64);
     p.setPen(light);
@@ -59,7 +103,7 @@ void CommandButton::paintEvent(QPaintEvent*)
     p.drawLine(r.width() - 1, 0, r.width() - 1, r.height() - 1);
     if (hasFocus()) {
         p.setPen(QPen(QColor(0, 0, 0), 1, Qt::DotLine));
-        p.drawRect(r.adjusted(3, 3, -4, -4));
+        p.drawRect(QRect(QPoint(0, 0), r.size()).adjusted(3, 3, -4, -4));
     }
 }
 

@@ -577,8 +577,18 @@ void Label::layOutCaption()
         fitPixels(hint);
     }
     // Placed in the label as it now stands.
-    if (oneLine)
+    if (oneLine) {
         place(fitted_, captionRoom(), alignment());
+        // A caption centred across the label's own width is centred by its
+        // ink: blanks written before or after its words would otherwise move
+        // the words off the middle by half their difference.
+        if ((alignment() & Qt::AlignHCenter) && !autoSize_ && !fitted_.ink.isEmpty()) {
+            const qreal dx = captionRoom().center().x() - fitted_.ink.center().x();
+            fitted_.baseline.rx() += dx;
+            fitted_.drawn.translate(dx, 0);
+            fitted_.ink.translate(dx, 0);
+        }
+    }
     update();
     fitting_ = false;
 }

@@ -445,8 +445,20 @@ public:
     // The resource picture ":/pic/<name>.png", decoded on first use.
     void setPictureResource(const QString& name);
     const QPixmap& picture() const { return picture_.pixmap(); }
-    // See PictureSlot::letGo.
-    bool letGoOfPicture() { return picture_.letGo(); }
+    // The face as a picture (a shaded face where one colour would look flat),
+    // drawn from the top-left corner over the face colour, beneath the
+    // picture and the caption. Where it is see-through the face colour shows.
+    void setFacePictureResource(const QString& name);
+    // The bevel runs round the part of the picture that shows (its
+    // pixels that are not see-through) instead of along the button's edge:
+    // a small picture on a see-through face then stands raised by itself,
+    // and what lies round it keeps its own edges. With no picture, or
+    // nothing of it showing, the bevel runs along the edge.
+    void setBevelAroundPicture(bool on);
+    // The rectangle the bevel runs round, in pixels of the button.
+    QRect bevelRect() const;
+    // See PictureSlot::letGo; the face's picture is let go as well.
+    bool letGoOfPicture();
     void setCaption(const QString& text) { caption_ = text; update(); }
     QString caption() const { return caption_; }
     void setForeColor(const QColor& c) { fore_ = c; update(); }
@@ -463,11 +475,18 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // Where the picture is drawn, pressed or not.
+    QPoint pictureOrigin() const;
     PictureSlot picture_;
+    PictureSlot face_;
     QString caption_;
     QColor fore_ = Qt::black;
     QColor back_ = QColor(0xc0, 0xc0, 0xc0);
     bool down_ = false;
+    bool bevelAroundPicture_ = false;
+    // The showing part of the picture last measured, and which picture it was.
+    mutable qint64 measuredKey_ = 0;
+    mutable QRect measured_;
 };
 
 // A 3D panel: a raised frame with a centred, wrapped caption.

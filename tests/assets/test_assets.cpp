@@ -152,6 +152,8 @@ private slots:
             {"coinsin", 64, 46},        {"notes", 77, 44},          {"dollar", 40, 40},
             {"halfcoin", 40, 40},       {"LABLASTBET", 106, 19},    {"LABTHISWIN", 111, 19},
             {"pandouble", 270, 390},    {"piccardholder", 100, 153}, {"betred", 64, 26},
+            {"suitbet1", 54, 54},       {"suitbet2", 54, 54},       {"suitbet3", 54, 54},
+            {"suitbet4", 54, 54},
             {"betblack", 64, 26},       {"cancelbet", 100, 26},     {"gamblewin", 150, 30},
             {"gamblelose", 150, 30},    {"ctlfrees", 446, 65},      {"ctrlfreesleft", 558, 80},
             {"freespinscompleted", 498, 60}, {"takewin", 100, 49},  {"Btnreturn2game", 600, 80},

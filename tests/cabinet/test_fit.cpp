@@ -171,6 +171,45 @@ QString sceneName(Scene s)
 QImage resource(const QString& name) { return QImage(QStringLiteral(":/pic/%1.png").arg(name)); }
 QImage listResource(const QString& list, int i) { return QImage(QStringLiteral(":/list/%1/%2.png").arg(list).arg(i)); }
 
+// One row per suit, by its code.
+void suitRows()
+{
+    QTest::addColumn<int>("suit");
+    QTest::newRow("hearts") << 1;
+    QTest::newRow("clubs") << 2;
+    QTest::newRow("diamonds") << 3;
+    QTest::newRow("spades") << 4;
+}
+
+// A control of the gamble panel as the panel shows it, and the panel there
+// with the control hidden.
+struct OverPanel {
+    QImage with, under;
+};
+
+OverPanel grabOverPanel(cabinet::dezeriv& w, QWidget* c)
+{
+    const QRect r = c->geometry();
+    OverPanel g;
+    g.with = w.pandouble->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+    c->hide();
+    g.under = w.pandouble->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+    c->show();
+    return g;
+}
+
+// The first history button showing a suit on the shown panel.
+tk::CommandButton* showHistoryCard(cabinet::dezeriv& w, int suit)
+{
+    tk::CommandButton* b = w.historypic(1);
+    b->setPicture(w.imagelistcards(5 + suit));
+    w.panfreespin->hide();
+    w.pandouble->show();
+    b->show();
+    w.show();
+    return b;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Scene)
@@ -198,6 +237,12 @@ private slots:
     void historyCardsShowTheWellRoundThem();
     void amountAtRiskStandsMidPlate_data();
     void amountAtRiskStandsMidPlate();
+    void riskCaptionStandsInTheMiddleOfThePlate_data();
+    void riskCaptionStandsInTheMiddleOfThePlate();
+    void historyCardsLeaveTheWellsRimClear_data();
+    void historyCardsLeaveTheWellsRimClear();
+    void suitBetsShowAFaceRoundALargePip_data();
+    void suitBetsShowAFaceRoundALargePip();
 };
 
 void TestFit::fontsResolve_data()
@@ -670,14 +715,7 @@ void TestFit::pastHistoryStandsMidwayBetweenWellAndSlot()
     QVERIFY2(first - above - 1 == below - last - 1, qPrintable(rows));
 }
 
-void TestFit::historyCardsShowTheWellRoundThem_data()
-{
-    QTest::addColumn<int>("suit");
-    QTest::newRow("hearts") << 1;
-    QTest::newRow("clubs") << 2;
-    QTest::newRow("diamonds") << 3;
-    QTest::newRow("spades") << 4;
-}
+void TestFit::historyCardsShowTheWellRoundThem_data() { suitRows(); }
 
 void TestFit::historyCardsShowTheWellRoundThem()
 {
@@ -688,16 +726,9 @@ void TestFit::historyCardsShowTheWellRoundThem()
     QFETCH(int, suit);
     Machine m;
     auto& w = m.start();
-    tk::CommandButton* b = w.historypic(1);
-    b->setPicture(w.imagelistcards(5 + suit));
-    w.panfreespin->hide();
-    w.pandouble->show();
-    b->show();
-    w.show();
+    tk::CommandButton* b = showHistoryCard(w, suit);
     const QRect r = b->geometry();
-    const QImage with = w.pandouble->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
-    b->hide();
-    const QImage under = w.pandouble->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+    const auto [with, under] = grabOverPanel(w, b);
     // inside the bevel: what differs from the well is the card
     QRect card;
     for (int y = 1; y < r.height() - 1; ++y)
@@ -758,6 +789,127 @@ void TestFit::amountAtRiskStandsMidPlate()
     const qreal plate = (left + right + 1) / 2.0;
     QVERIFY2(std::abs(ink.center().x() - plate) <= 1.0,
              qPrintable(QStringLiteral("ink %1..%2, plate's inside %3..%4").arg(ink.left()).arg(ink.right()).arg(left).arg(right)));
+}
+
+void TestFit::riskCaptionStandsInTheMiddleOfThePlate_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("a small stake") << QStringLiteral("At Risk  50");
+    QTest::newRow("a large stake") << QStringLiteral("At Risk  600000000");
+    QTest::newRow("a lost bet") << QStringLiteral("    No Win  ");
+}
+
+void TestFit::riskCaptionStandsInTheMiddleOfThePlate()
+{
+    // The words on the plate of the panel's picture stand in its middle:
+    // from top to bottom within a pixel, from left to right within half a
+    // pixel, the blanks round "No Win" included. The plate is everything
+    // light or gold round the middle of the words' ink, up to the panel's
+    // dark blue.
+    QFETCH(QString, caption);
+    Machine m;
+    auto& w = m.start();
+    w.pandouble->show();
+    w.risklab->setCaption(caption);
+    const QImage panel = resource("pandouble");
+    const QPoint inset(w.pandouble->borderInset(), w.pandouble->borderInset());
+    const QRectF ink = tk::captionLayout(w.risklab).ink.translated(w.risklab->pos() - inset);
+    QVERIFY(!ink.isEmpty());
+    const QPoint mid(int(ink.center().x()), int(ink.center().y()));
+    auto plate = [&panel](int x, int y) { return panel.valid(x, y) && panel.pixelColor(x, y).red() > 100; };
+    QVERIFY(plate(mid.x(), mid.y()));
+    int top = mid.y(), bottom = mid.y(), left = mid.x(), right = mid.x();
+    while (plate(mid.x(), top - 1))
+        --top;
+    while (plate(mid.x(), bottom + 1))
+        ++bottom;
+    while (plate(left - 1, mid.y()))
+        --left;
+    while (plate(right + 1, mid.y()))
+        ++right;
+    const QString where = QStringLiteral("ink %1..%2 x %3..%4, plate %5..%6 x %7..%8")
+                              .arg(ink.left()).arg(ink.right()).arg(ink.top()).arg(ink.bottom())
+                              .arg(left).arg(right + 1).arg(top).arg(bottom + 1);
+    QVERIFY2(std::abs(ink.center().y() - (top + bottom + 1) / 2.0) <= 1.0, qPrintable(where));
+    QVERIFY2(std::abs(ink.center().x() - (left + right + 1) / 2.0) <= 0.5, qPrintable(where));
+}
+
+void TestFit::historyCardsLeaveTheWellsRimClear_data() { suitRows(); }
+
+void TestFit::historyCardsLeaveTheWellsRimClear()
+{
+    // A history card's bevel is the card's own edge: the rows and columns of
+    // its button next to the well's rim show the well, as they do with the
+    // button hidden, and the card it frames is lit above (a white top row)
+    // and shaded below (a dark bottom row).
+    QFETCH(int, suit);
+    Machine m;
+    auto& w = m.start();
+    tk::CommandButton* b = showHistoryCard(w, suit);
+    const QRect r = b->geometry();
+    const auto [with, under] = grabOverPanel(w, b);
+    QRect card;
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x) {
+            const bool edge = x == 0 || y == 0 || x == r.width() - 1 || y == r.height() - 1;
+            if (with.pixel(x, y) == under.pixel(x, y))
+                continue;
+            QVERIFY2(!edge, qPrintable(QStringLiteral("at %1, %2 along the rim: %3 over the well's %4")
+                                           .arg(x).arg(y).arg(QColor(with.pixel(x, y)).name(), QColor(under.pixel(x, y)).name())));
+            card |= QRect(x, y, 1, 1);
+        }
+    QVERIFY(!card.isEmpty());
+    QCOMPARE(with.pixel(card.center().x(), card.top()), qRgb(255, 255, 255));
+    QCOMPARE(with.pixel(card.center().x(), card.bottom()), qRgb(64, 64, 64));
+}
+
+void TestFit::suitBetsShowAFaceRoundALargePip_data() { suitRows(); }
+
+void TestFit::suitBetsShowAFaceRoundALargePip()
+{
+    // A suit bet reads as a button: round the part of its suit picture that
+    // shows (the card), inside its bevel and the pixel of the panel that the
+    // colour bets also keep within theirs, nine in ten pixels are its own
+    // face, not the panel beneath; and the card's pip reaches across all of
+    // the card but 6 pixels, in its longer direction.
+    QFETCH(int, suit);
+    Machine m;
+    auto& w = m.start();
+    w.panfreespin->hide();
+    w.show();
+    w.doublebutton->setEnabled(true);
+    w.doublebutton_MouseDown(1, 0, 0, 0);   // the opening puts the suit pictures on
+    tk::CommandButton* b = w.suitbet(suit);
+    const QImage picture = b->picture().toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!picture.isNull());
+    const QRect r = b->geometry();
+    QRect card;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(picture.pixel(x, y)) != 0)
+                card |= QRect(x, y, 1, 1);
+    card.translate((r.width() - picture.width()) / 2, (r.height() - picture.height()) / 2);
+    const auto [with, under] = grabOverPanel(w, b);
+    int round = 0, face = 0;
+    for (int y = 2; y < r.height() - 2; ++y)
+        for (int x = 2; x < r.width() - 2; ++x) {
+            if (card.contains(x, y))
+                continue;
+            ++round;
+            face += with.pixel(x, y) != under.pixel(x, y);
+        }
+    QRect pip;
+    for (int y = card.top() + 1; y < card.bottom(); ++y)
+        for (int x = card.left() + 1; x < card.right(); ++x) {
+            const QColor c = with.pixelColor(x, y);
+            if (std::min({c.red(), c.green(), c.blue()}) < 120)
+                pip |= QRect(x, y, 1, 1);
+        }
+    const QString where = QStringLiteral("card %1 x %2 at %3, %4; face on %5 of the %6 pixels round it; pip %7 x %8")
+                              .arg(card.width()).arg(card.height()).arg(card.left()).arg(card.top())
+                              .arg(face).arg(round).arg(pip.width()).arg(pip.height());
+    QVERIFY2(round > 0 && face * 10 >= round * 9, qPrintable(where));
+    QVERIFY2(std::max(pip.width(), pip.height()) >= std::min(card.width(), card.height()) - 6, qPrintable(where));
 }
 
 SLOTS_TEST_MAIN(TestFit)

@@ -249,9 +249,9 @@ void TestLayout::pictureButtonsShowWhatLiesUnderThem_data()
         QTest::newRow(name) << QString(name);
 }
 
-// A button that shows a glossy picture keeps its bevel, and inside the bevel
-// its corners show what lies under the button (the panel or the cabinet),
-// never a face colour of their own.
+// A button that shows a glossy picture keeps its bevel, and its corners show
+// what lies under the button (the panel or the cabinet), never a face colour
+// of their own.
 void TestLayout::pictureButtonsShowWhatLiesUnderThem()
 {
     QFETCH(QString, name);
@@ -274,11 +274,17 @@ void TestLayout::pictureButtonsShowWhatLiesUnderThem()
     b->show();
     QVERIFY2(with != under, "the button shows nothing");
     const QRgb faceGrey = qRgb(0xc0, 0xc0, 0xc0);
-    // the bevel: a light top edge and a dark bottom edge
-    QCOMPARE(with.pixel(r.width() / 2, 0), qRgb(255, 255, 255));
-    QCOMPARE(with.pixel(r.width() / 2, r.height() - 1), qRgb(64, 64, 64));
-    for (const int x0 : {1, r.width() - 4})
-        for (const int y0 : {1, r.height() - 4})
+    // the bevel: a light top edge and a dark bottom edge, along the button's
+    // edge, or round the card on the history's buttons
+    const QRect bevel = b->bevelRect();
+    QCOMPARE(bevel == QRect(QPoint(0, 0), r.size()), !name.startsWith(QLatin1String("historypic")));
+    QCOMPARE(with.pixel(bevel.center().x(), bevel.top()), qRgb(255, 255, 255));
+    QCOMPARE(with.pixel(bevel.center().x(), bevel.bottom()), qRgb(64, 64, 64));
+    // the corners inside a bevel along the edge, or the button's own corners
+    // outside a bevel round the card
+    const int in = bevel == QRect(QPoint(0, 0), r.size()) ? 1 : 0;
+    for (const int x0 : {in, r.width() - 3 - in})
+        for (const int y0 : {in, r.height() - 3 - in})
             for (int y = y0; y < y0 + 3; ++y)
                 for (int x = x0; x < x0 + 3; ++x) {
                     QVERIFY2(with.pixel(x, y) != faceGrey, qPrintable(QStringLiteral("grey at %1, %2").arg(x).arg(y)));

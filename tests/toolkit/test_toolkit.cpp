@@ -56,6 +56,8 @@ private slots:
     void surfaceDrawsItsLinesAgainOnceLetGo();
     void unitsAndWindowScale();
     void autoSizeLabelGrowsWithText();
+    void centredLabelCentresItsWords_data();
+    void centredLabelCentresItsWords();
     void hiddenLabelLaysOutItsCaptionWhenShown_data();
     void hiddenLabelLaysOutItsCaptionWhenShown();
     void pauseSleepsThroughTheClock();
@@ -76,6 +78,9 @@ private slots:
     void opaqueSurfaceRepaintsWithoutWhatLiesBeneath_data();
     void opaqueSurfaceRepaintsWithoutWhatLiesBeneath();
     void samePictureAgainRepaintsNothing();
+    void buttonBevelRunsRoundItsPicture_data();
+    void buttonBevelRunsRoundItsPicture();
+    void buttonFacePictureLiesUnderItsPicture();
     void pausePaintsEveryShownWindowBeforeSleeping_data();
     void pausePaintsEveryShownWindowBeforeSleeping();
     void yieldPaintsOnceAfterTheTimersDueInIt_data();
@@ -884,6 +889,55 @@ void TestToolkit::autoSizeLabelGrowsWithText()
     QCOMPARE(l->Width(), l->width() * 15);
 }
 
+void TestToolkit::centredLabelCentresItsWords_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("no blanks") << QStringLiteral("At Risk  50");
+    QTest::newRow("more blanks before than after") << QStringLiteral("    No Win  ");
+    QTest::newRow("blanks after only") << QStringLiteral("No Win    ");
+}
+
+// A centred label of its own width stands its words' ink in its middle,
+// whatever blanks its caption has round them; an auto-sized centred label
+// is as wide as its whole caption, blanks included, and draws it all.
+void TestToolkit::centredLabelCentresItsWords()
+{
+    QFETCH(QString, caption);
+    tk::Form form(6000, 3000);
+    auto* l = new tk::Label(form.client());
+    l->setFont(tk::designFont(QStringLiteral("Times New Roman"), 18, true));
+    l->setGeometryTwips(480, 45, 2895, 540);
+    l->setCentred(true);
+    l->setCaption(caption);
+    form.show();
+    const tk::CaptionLayout c = tk::captionLayout(l);
+    QCOMPARE(c.shown, caption);
+    QVERIFY(std::abs(c.ink.center().x() - c.room.center().x()) <= 0.01);
+    // the ink as drawn: the columns that differ from the label without words
+    const QImage shown = l->grab().toImage();
+    int left = shown.width(), right = -1;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (qAlpha(shown.pixel(x, y)) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    QVERIFY(right >= left);
+    QVERIFY2(std::abs((left + right + 1) / 2.0 - l->width() / 2.0) <= 1.0,
+             qPrintable(QStringLiteral("ink %1..%2 in %3").arg(left).arg(right).arg(l->width())));
+
+    auto* grown = new tk::Label(form.client());
+    grown->setFont(l->font());
+    grown->setGeometryTwips(480, 1200, 2895, 540);
+    grown->setCentred(true);
+    grown->setAutoSize(true);
+    grown->setCaption(caption);
+    const tk::CaptionLayout g = tk::captionLayout(grown);
+    QCOMPARE(g.shown, caption);
+    QVERIFY(std::abs(g.drawn.width() - QFontMetricsF(g.font).horizontalAdvance(caption)) <= 0.01);
+    QVERIFY(g.drawn.left() >= g.room.left() - 0.01 && g.drawn.right() <= g.room.right() + 0.01);
+}
+
 void TestToolkit::hiddenLabelLaysOutItsCaptionWhenShown_data()
 {
     QTest::addColumn<QString>("hidden");   // what hides the label: "label" or its "container"
@@ -1431,6 +1485,94 @@ void TestToolkit::opaqueSurfaceRepaintsWithoutWhatLiesBeneath()
     QCOMPARE(recorder.painted.contains(form.client()), containerPainted);
     QVERIFY(!recorder.painted.contains(&form));
     QVERIFY(screenShowsWhatIsDrawn(form));
+}
+
+void TestToolkit::buttonBevelRunsRoundItsPicture_data()
+{
+    QTest::addColumn<bool>("around");
+    QTest::addColumn<bool>("withPicture");
+    QTest::addColumn<bool>("pressed");
+    QTest::addColumn<QRect>("bevel");   // pixels of the button
+    // a 30 x 30 button; a 20 x 20 picture whose middle 10 x 10 shows stands
+    // at 5, 5, so what shows of it covers 10..19
+    QTest::newRow("round the picture") << true << true << false << QRect(10, 10, 10, 10);
+    QTest::newRow("round the picture, pressed") << true << true << true << QRect(11, 11, 10, 10);
+    QTest::newRow("along the edge") << false << true << false << QRect(0, 0, 30, 30);
+    QTest::newRow("no picture: along the edge") << true << false << false << QRect(0, 0, 30, 30);
+}
+
+// A button whose bevel runs round its picture draws it round the picture's
+// pixels that show, light above and dark below (the other way round while
+// pressed, when the picture moves a pixel down and right); round its edge it
+// shows its face.
+void TestToolkit::buttonBevelRunsRoundItsPicture()
+{
+    QFETCH(bool, around);
+    QFETCH(bool, withPicture);
+    QFETCH(bool, pressed);
+    QFETCH(QRect, bevel);
+    tk::Form form(3000, 3000);
+    auto* b = new tk::CommandButton(form.client());
+    b->setGeometryTwips(0, 0, 450, 450);
+    const QColor face(0, 0, 200);
+    b->setBackColor(face);
+    b->setBevelAroundPicture(around);
+    if (withPicture) {
+        QImage img(20, 20, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        for (int y = 5; y < 15; ++y)
+            for (int x = 5; x < 15; ++x)
+                img.setPixel(x, y, qRgb(0, 160, 0));
+        b->setPicture(QPixmap::fromImage(img));
+    }
+    form.show();
+    if (pressed)
+        QTest::mousePress(b, Qt::LeftButton, {}, QPoint(15, 15));
+    QCOMPARE(b->bevelRect(), bevel);
+    const QImage shown = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb light = pressed ? qRgb(64, 64, 64) : qRgb(255, 255, 255);
+    const QRgb dark = pressed ? qRgb(255, 255, 255) : qRgb(64, 64, 64);
+    QCOMPARE(shown.pixel(bevel.center().x(), bevel.top()), light);
+    QCOMPARE(shown.pixel(bevel.left(), bevel.center().y()), light);
+    QCOMPARE(shown.pixel(bevel.center().x(), bevel.bottom()), dark);
+    QCOMPARE(shown.pixel(bevel.right(), bevel.center().y()), dark);
+    if (bevel != b->rect()) {
+        QCOMPARE(shown.pixel(15, 0), face.rgb());
+        QCOMPARE(shown.pixel(0, 15), face.rgb());
+        QCOMPARE(shown.pixel(15, 29), face.rgb());
+        QCOMPARE(shown.pixel(29, 15), face.rgb());
+        QCOMPARE(shown.pixel(bevel.center()), qRgb(0, 160, 0));
+    }
+    if (pressed)
+        QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(15, 15));
+}
+
+// A button's face picture is drawn over its face colour from its top-left
+// corner; its picture is drawn over the face.
+void TestToolkit::buttonFacePictureLiesUnderItsPicture()
+{
+    initAssets();
+    const QImage faceArt = tk::resourcePicture(QStringLiteral("betred")).toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!faceArt.isNull());
+    tk::Form form(3000, 3000);
+    auto* b = new tk::CommandButton(form.client());
+    b->setGeometryTwips(0, 0, 1200, 600);   // 80 x 40
+    b->setBackColor(QColor(0, 0, 200));
+    b->setFacePictureResource(QStringLiteral("betred"));
+    QPixmap middle(6, 6);
+    middle.fill(QColor(0, 160, 0));
+    b->setPicture(middle);
+    form.show();
+    const QImage shown = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.pixel(40, 20), qRgb(0, 160, 0));
+    // where the face picture is opaque it shows as drawn; where it is
+    // see-through (its own corner) the face colour shows
+    const QPoint solid(16, 13);
+    QCOMPARE(qAlpha(faceArt.pixel(solid)), 255);
+    QCOMPARE(shown.pixel(solid), faceArt.pixel(solid) | 0xff000000u);
+    QCOMPARE(qAlpha(faceArt.pixel(1, 1)), 0);
+    QCOMPARE(shown.pixel(1, 1), qRgb(0, 0, 200));
+    QCOMPARE(shown.pixel(70, 30), qRgb(0, 0, 200));   // beyond the face picture
 }
 
 void TestToolkit::samePictureAgainRepaintsNothing()

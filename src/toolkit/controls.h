@@ -47,24 +47,28 @@ struct FittedCaption {
     QFont line;
 };
 
-// What becomes of a caption still too wide for its room when condensed to
-// kReadableStretch: it shows as many whole letters from its start as fit
-// with an ellipsis after them, which tells that letters are left out (a
-// name), or it is drawn a size smaller, as often as needed, and shows every
-// letter (a number, where a digit left out would read as another number).
+// What becomes of a caption too wide for its room: condensed to
+// kReadableStretch at most, it shows as many whole letters from its start as
+// fit with an ellipsis after them, which tells that letters are left out (a
+// name); or, never condensed, it is drawn a size smaller, as often as
+// needed, and shows every letter in its font's own widths (a number, where a
+// digit left out would read as another number, and a squeezed digit beside
+// one of full width reads as a different figure).
 enum class TooWide { Ellipsis, Smaller };
 
 // The mark that ends a caption whose last letters are left out.
 inline constexpr QChar kEllipsis = QChar(u'\u2026');
 
 // Fits a one-line caption into `room`, placed as `align` says. It keeps the
-// font when the caption fits; a wider caption is condensed just enough, but
-// no further than kReadableStretch, and one still too wide is cut or made
-// smaller as `tooWide` says. Its ink stays inside the room's height: the
+// font when the caption fits; a wider caption is cut or made smaller as
+// `tooWide` says (a caption to be cut is first condensed just enough, but no
+// further than kReadableStretch). Its ink stays inside the room's height: the
 // caption is drawn higher or lower than the alignment puts it, or a size
-// smaller when its letters are taller than the room.
+// smaller when its letters are taller than the room. `largest`, when above
+// 0, is the largest pixel size the caption is drawn in; drawn smaller for
+// it, it stands on the line of `font`, as one made smaller for its width.
 FittedCaption fitCaption(const QFont& font, const QString& text, const QRectF& room, Qt::Alignment align,
-                         TooWide tooWide = TooWide::Ellipsis);
+                         TooWide tooWide = TooWide::Ellipsis, int largest = 0);
 
 // Where a control draws its caption: the text, the letters of it that show,
 // the font it is drawn in, the box the drawn text takes, its ink and the box
@@ -396,6 +400,11 @@ public:
     // cut: on for a number, every digit of which must show.
     void setShowsEveryLetter(bool on);
     bool showsEveryLetter() const { return everyLetter_; }
+    // The largest pixel size the caption may be drawn in, asked each time it
+    // is laid out (0: its font's own); smaller than its font's, the caption
+    // stands on its font's line. Two captions read as one figure take
+    // smaller sizes together so.
+    void setLargestSize(std::function<int()> largest);
     // The font set on the label, before any condensing.
     QFont designFont() const { return design_; }
     // The box the caption is laid out in, in pixels of the label.
@@ -432,6 +441,7 @@ private:
     FittedCaption fitted_;
     Qt::Alignment fittedAlignment_;
     std::function<int()> room_;
+    std::function<int()> largest_;
 };
 
 // A 3D command button with an optional picture and caption. Setting its

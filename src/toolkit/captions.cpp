@@ -488,7 +488,26 @@ QRectF Label::captionRoom() const
     const QRect cr = contentsRect();
     const int lead = textIndent();
     const qreal left = cr.left() + ((alignment() & Qt::AlignRight) ? margin() : lead);
-    return QRectF(left, cr.top() + margin(), std::max(0, cr.width() - lead - margin()), cr.height() - 2 * margin());
+    QRectF room(left, cr.top() + margin(), std::max(0, cr.width() - lead - margin()), cr.height() - 2 * margin());
+    const QString t = text();
+    if (frameWidth() > 0 && fitsOneLine() && !t.trimmed().isEmpty()) {
+        // Inside a border the letters' ink, where it reaches past their
+        // advance (a "T" or a "j" leaning out, in its outline or as the
+        // hinted glyph is drawn), keeps clear of the border.
+        qsizetype first = 0, last = t.size() - 1;
+        while (t.at(first).isSpace())
+            ++first;
+        while (t.at(last).isSpace())
+            --last;
+        const QRectF ink = glyphBounds(design_, t);
+        const QFontMetricsF fm(design_);
+        const qreal before = std::max<qreal>({0, -ink.left(), -fm.leftBearing(t.at(first)) - fm.horizontalAdvance(t.left(first))});
+        const qreal after = std::max<qreal>({0, ink.right() - advanceOf(design_, t),
+                                             -fm.rightBearing(t.at(last)) - fm.horizontalAdvance(t.mid(last + 1))});
+        room.setLeft(std::max(room.left(), std::ceil(cr.left() + kCaptionClear + before)));
+        room.setRight(std::max(room.left(), std::min(room.right(), std::floor(cr.right() + 1 - kCaptionClear - after))));
+    }
+    return room;
 }
 
 qreal Label::availableWidth() const
@@ -540,13 +559,24 @@ void Label::layOutCaption()
         return;
     layoutDue_ = false;
     fitting_ = true;
+    const QString t = text();
+    const bool oneLine = fitsOneLine();
     // Inside a frame the text stands half an "x" of the design font in, as
-    // a label places it, whatever font the caption is drawn in.
+    // a label places it, whatever font the caption is drawn in. Text the
+    // label wraps itself keeps its ink clear of the frame all round by a
+    // margin, as far in as its letters lean out of their advance.
+    if (frameWidth() > 0 && !oneLine) {
+        const QFontMetricsF fm(design_);
+        qreal lean = 0;
+        for (const QChar ch : t)
+            lean = std::max({lean, -fm.leftBearing(ch), -fm.rightBearing(ch)});
+        const int marginPx = kCaptionClear + int(std::ceil(lean));
+        if (margin() != marginPx)
+            setMargin(marginPx);
+    }
     const int indentPx = frameWidth() > 0 ? std::max(0, QFontMetrics(design_).horizontalAdvance(QLatin1Char('x')) / 2 - margin()) : 0;
     if (indent() != indentPx)
         setIndent(indentPx);
-    const QString t = text();
-    const bool oneLine = fitsOneLine();
     // An auto-sized label takes the height of its line: its caption is fitted
     // across only, and placed once the label has its size.
     const int largest = largest_ ? largest_() : 0;

@@ -33,6 +33,10 @@ void installFontSubstitutes();
 // narrower, wide capitals run into each other and stop being letters.
 inline constexpr int kReadableStretch = 75;
 
+// Pixels a caption's ink keeps clear of its control's border and of the
+// next control: letters that touch a line read as part of it.
+inline constexpr int kCaptionClear = 2;
+
 // How a one-line caption is drawn in a room (pixels): the font, the letters
 // shown, where its baseline starts, its line box and its ink (the glyphs'
 // bounds, descenders and accents included). A caption drawn a size smaller
@@ -503,7 +507,8 @@ public:
     void setForeColor(const QColor& c) { fore_ = c; update(); }
     std::function<void()> onClick;
     // The box the caption may take, in pixels of the button: right of the
-    // round indicator, up to the button's edge or a window stacked above it.
+    // round indicator, up to the button's edge or kCaptionClear before a
+    // window stacked above it.
     QRectF captionRoom() const;
     // Pixels from the button's left edge to its caption.
     static constexpr int kCaptionIndent = 16;
@@ -526,7 +531,9 @@ public:
     void setCaption(const QString& text) { caption_ = text; update(); }
     QString caption() const { return caption_; }
     void setForeColor(const QColor& c) { fore_ = c; update(); }
-    // The box the caption may take, in pixels of the frame.
+    // The box the caption may take, in pixels of the frame: along its top
+    // edge, lowered as far as its letters need to keep kCaptionClear below a
+    // frame beside it whose lower edge reaches into them.
     QRectF captionRoom() const;
 
 protected:

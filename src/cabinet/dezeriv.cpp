@@ -74,6 +74,9 @@ public:
     int coinsRoom() { return (dollarsShow() ? dollars_->x() - sizes().gap : right_) - coins_->x(); }
     int coinsSize() { return sizes().coins; }
     int dollarsSize() { return sizes().dollars; }
+    // The dollars label's size as it last laid its caption out: a new coins
+    // caption lays the dollars out again only when it changes their size.
+    int dollarsFitted = 0;
 
 private:
     struct Sizes {
@@ -420,9 +423,12 @@ void dezeriv::buildControls()
         first->setCaptionRoom([pair] { return pair->coinsRoom(); });
         first->setLargestSize([pair] { return pair->coinsSize(); });
         if (second) {
-            second->setLargestSize([pair] { return pair->dollarsSize(); });
+            second->setLargestSize([pair] { return pair->dollarsFitted = pair->dollarsSize(); });
             connect(second, &tk::Label::captionChanged, first, &tk::Label::fitCaption);
-            connect(first, &tk::Label::captionChanged, second, &tk::Label::fitCaption);
+            connect(first, &tk::Label::captionChanged, second, [pair, second] {
+                if (pair->dollarsSize() != pair->dollarsFitted)
+                    second->fitCaption();
+            });
         }
     }
 

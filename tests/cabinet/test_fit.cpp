@@ -431,12 +431,19 @@ void TestFit::meterFiguresKeepTheirDigitsAndGap_data()
     QTest::addColumn<QString>("dollars");
     QTest::addColumn<int>("amount");
     QTest::addColumn<bool>("designSize");
-    QTest::newRow("credit of six digits") << "PANELBANK" << "Lblcredit" << 999999 << true;
-    QTest::newRow("credit of seven digits") << "PANELBANK" << "Lblcredit" << 2017670 << false;
-    QTest::newRow("credit of ten digits") << "PANELBANK" << "Lblcredit" << std::numeric_limits<int32_t>::max() << false;
-    QTest::newRow("win of five digits") << "LABWIN" << "lblwin" << 12345 << true;
-    QTest::newRow("grand jackpot win") << "LABWIN" << "lblwin" << 2003350 << false;
-    QTest::newRow("win of ten digits") << "LABWIN" << "lblwin" << 2147483000 << false;
+    QTest::addColumn<bool>("dollarsFirst");   // the game writes the two captions in either order
+    for (const bool dollarsFirst : {false, true}) {
+        auto row = [dollarsFirst](const char* name, const char* coins, const char* dollars, int amount, bool designSize) {
+            QTest::newRow(qPrintable(QString::fromLatin1(name) + (dollarsFirst ? ", dollars written first" : "")))
+                << QString::fromLatin1(coins) << QString::fromLatin1(dollars) << amount << designSize << dollarsFirst;
+        };
+        row("credit of six digits", "PANELBANK", "Lblcredit", 999999, true);
+        row("credit of seven digits", "PANELBANK", "Lblcredit", 2017670, false);
+        row("credit of ten digits", "PANELBANK", "Lblcredit", std::numeric_limits<int32_t>::max(), false);
+        row("win of five digits", "LABWIN", "lblwin", 12345, true);
+        row("grand jackpot win", "LABWIN", "lblwin", 2003350, false);
+        row("win of ten digits", "LABWIN", "lblwin", 2147483000, false);
+    }
 }
 
 // The credit and the win show one amount in coins and in dollars, read as
@@ -451,11 +458,17 @@ void TestFit::meterFiguresKeepTheirDigitsAndGap()
     QFETCH(QString, dollars);
     QFETCH(int, amount);
     QFETCH(bool, designSize);
+    QFETCH(bool, dollarsFirst);
     Machine m;
     auto& w = m.start();
     auto* a = qobject_cast<tk::Label*>(w.control(coins));
     auto* b = qobject_cast<tk::Label*>(w.control(dollars));
     QVERIFY(a && b);
+    // from a short amount, as a count-up or a credit grows
+    a->setCaption(cabinet::dezeriv::digits(5));
+    b->setCaption(cabinet::dezeriv::money(5));
+    if (dollarsFirst)
+        b->setCaption(cabinet::dezeriv::money(amount));
     a->setCaption(cabinet::dezeriv::digits(amount));
     b->setCaption(cabinet::dezeriv::money(amount));
     const tk::CaptionLayout ca = tk::captionLayout(a), cb = tk::captionLayout(b);
@@ -515,6 +528,12 @@ void TestFit::meterFiguresKeepTheirDigitsAndGap()
     // a clear gap of a digit's width before the dollars
     QVERIFY2(gap >= std::floor(digit), qPrintable(seen));
     QVERIFY2(white.second <= inside.right() - 1, qPrintable(seen));
+
+    // a short amount after it takes the design sizes again
+    a->setCaption(cabinet::dezeriv::digits(375));
+    b->setCaption(cabinet::dezeriv::money(375));
+    QCOMPARE(QFontInfo(tk::captionLayout(a).font).pixelSize(), designA);
+    QCOMPARE(QFontInfo(tk::captionLayout(b).font).pixelSize(), designB);
 }
 
 void TestFit::paidSpinShowsGoodLuckWhole()

@@ -7,6 +7,7 @@
 
 #include <QRadialGradient>
 #include <QtMath>
+#include <vector>
 
 using namespace art;
 
@@ -363,7 +364,74 @@ QImage menuButton(const QString& word, const QColor& base)
     return img;
 }
 
-QImage panel()
+// The picture buttons of the control panel: name, place and size in twips
+// (the picture is as many pixels), colour and label.
+struct PanelButton {
+    const char* name;
+    int l, t, w, h;
+    QColor base;
+    const char* text;
+    QList<qreal> caps;
+};
+
+const std::vector<PanelButton>& panelButtons()
+{
+    const QColor blue(30, 90, 225), red(214, 40, 30), green(24, 160, 64), purple(124, 46, 196);
+    const QColor orange(236, 110, 10), goldish(214, 150, 20), teal(16, 140, 110);
+    static const std::vector<PanelButton> buttons = {
+        {"payline1", 620, 180, 915, 615, blue, "1\nLINE", {14, 6.5}},
+        {"payline2", 1575, 180, 900, 630, blue, "5\nLINES", {14, 6.5}},
+        {"payline3", 2520, 180, 885, 615, blue, "10\nLINES", {14, 6.5}},
+        {"payline4", 3490, 180, 840, 630, blue, "15\nLINES", {14, 6.5}},
+        {"payline5", 4455, 180, 840, 630, blue, "ALL\nLINES", {12, 6.5}},
+        {"autoplayon", 5380, 180, 840, 630, green, "AUTOPLAY\nON", {6.5, 13}},
+        {"autoplayoff", 6345, 180, 855, 615, red, "AUTOPLAY\nOFF", {6.5, 13}},
+        {"btnoptions", 7320, 180, 1140, 615, purple, "OPTIONS", {11}},
+        {"pplay1", 465, 810, 945, 660, orange, "BET\n1", {7, 15}},
+        {"pplay2", 1460, 810, 930, 660, orange, "BET\n2", {7, 15}},
+        {"pplay3", 2440, 810, 900, 660, orange, "BET\n3", {7, 15}},
+        {"pplay4", 3430, 810, 870, 660, orange, "BET\n5", {7, 15}},
+        {"pplay5", 4440, 810, 840, 660, orange, "BET\n10", {7, 15}},
+        {"pplay6", 5400, 810, 855, 660, orange, "BET\n20", {7, 15}},
+        {"coinsin", 6360, 810, 960, 690, goldish, "INSERT\nCOINS", {7, 11.5}},
+        {"notes", 7380, 810, 1155, 660, teal, "INSERT\nNOTES", {7, 11.5}},
+    };
+    return buttons;
+}
+
+QImage panelButton(const PanelButton& b)
+{
+    return labelButton(qRound(b.w / kTwip), qRound(b.h / kTwip), b.base, splitLines(QString::fromLatin1(b.text)), b.caps);
+}
+
+// The gamble button's place on the panel, in twips.
+const QRectF kGambleSpot(8610, 180, 1590, 1455);
+
+// A button pressed in, drawn in its socket: a button hidden while it is
+// pressed shows this. Its face sits a little deeper (two pixels lower and to
+// the right, three smaller each way, so none of it shows beside the button
+// at rest), a shade darker, under the shadow of the socket's upper rim.
+void pressedIn(QPainter& p, const QRectF& place, const QImage& face, const QPainterPath& socket)
+{
+    QImage dim = face.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter d(&dim);
+        d.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        d.fillRect(dim.rect(), QColor(0, 0, 0, 64));
+    }
+    p.save();
+    p.setClipPath(socket);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(place.adjusted(2, 2, -1, -1), dim);
+    const QRectF s = socket.boundingRect();
+    p.fillRect(QRectF(s.left(), s.top(), s.width(), 5),
+               linear(s.topLeft(), s.topLeft() + QPointF(0, 5), {{0.0, QColor(0, 0, 0, 170)}, {1.0, QColor(0, 0, 0, 0)}}));
+    p.fillRect(QRectF(s.left(), s.top(), 4, s.height()),
+               linear(s.topLeft(), s.topLeft() + QPointF(4, 0), {{0.0, QColor(0, 0, 0, 120)}, {1.0, QColor(0, 0, 0, 0)}}));
+    p.restore();
+}
+
+QImage panel(const QImage& gamble)
 {
     QImage img = canvas(800, 135);
     QPainter p(&img);
@@ -377,27 +445,26 @@ QImage panel()
     p.fillRect(QRectF(0, 0, 800, 3), gold(0, 3));
     p.fillRect(QRectF(0, 132, 800, 3), gold(132, 135));
 
-    // sockets under the buttons: a button hidden while pressed sinks into one
-    struct Spot {
-        int l, t, w, h;
-    };
-    static const Spot spots[] = {
-        {620, 180, 915, 615},   {1575, 180, 900, 630},  {2520, 180, 885, 615},  {3490, 180, 840, 630},
-        {4455, 180, 840, 630},  {5380, 180, 840, 630},  {6345, 180, 855, 615},  {7320, 180, 1140, 615},
-        {465, 810, 945, 660},   {1460, 810, 930, 660},  {2440, 810, 900, 660},  {3430, 810, 870, 660},
-        {4440, 810, 840, 660},  {5400, 810, 855, 660},  {6360, 810, 960, 690},  {7380, 810, 1155, 660}};
-    for (const Spot& s : spots) {
-        const QRectF r = twips(s.l, s.t, s.w, s.h).adjusted(-1.5, -1.5, 1.5, 1.5);
+    // sockets under the buttons: a button hidden while pressed shows itself
+    // pressed into its socket
+    for (const PanelButton& b : panelButtons()) {
+        const QRectF place = twips(b.l, b.t, b.w, b.h);
+        const QRectF r = place.adjusted(-1.5, -1.5, 1.5, 1.5);
         p.setPen(QPen(QColor(255, 220, 120, 70), 1));
         p.setBrush(linear(r.topLeft(), r.bottomLeft(), {{0.0, QColor(2, 2, 8)}, {1.0, QColor(20, 14, 44)}}));
         p.drawPath(rounded(r, 8));
+        pressedIn(p, place, panelButton(b), rounded(place, 8));
     }
     // the gamble button's round seat
     {
-        const QRectF r = twips(8610, 180, 1590, 1455).adjusted(-2, -2, 2, 2);
+        const QRectF place = twips(kGambleSpot.x(), kGambleSpot.y(), kGambleSpot.width(), kGambleSpot.height());
+        const QRectF r = place.adjusted(-2, -2, 2, 2);
         p.setPen(QPen(QColor(255, 220, 120, 90), 1.2));
         p.setBrush(QColor(4, 2, 12));
         p.drawEllipse(r);
+        QPainterPath seat;
+        seat.addEllipse(place);
+        pressedIn(p, place, gamble, seat);
     }
     // coin tray on the right, where inserted coins drop
     {
@@ -523,39 +590,11 @@ void render(Sink& sink)
     const QImage bg = background();
     sink.picture(QStringLiteral("background"), bg);
     sink.picture(QStringLiteral("countplaque"), countPlaque());
-    sink.picture(QStringLiteral("panfreespin"), panel());
-
-    const QColor blue(30, 90, 225), red(214, 40, 30), green(24, 160, 64), purple(124, 46, 196);
-    const QColor orange(236, 110, 10), goldish(214, 150, 20), teal(16, 140, 110);
-    struct B {
-        const char* name;
-        int w, h;
-        QColor base;
-        const char* text;
-        QList<qreal> caps;
-    };
-    const B buttons[] = {
-        {"payline1", 61, 41, blue, "1\nLINE", {14, 6.5}},
-        {"payline2", 60, 42, blue, "5\nLINES", {14, 6.5}},
-        {"payline3", 59, 41, blue, "10\nLINES", {14, 6.5}},
-        {"payline4", 56, 42, blue, "15\nLINES", {14, 6.5}},
-        {"payline5", 56, 42, blue, "ALL\nLINES", {12, 6.5}},
-        {"autoplayon", 56, 42, green, "AUTOPLAY\nON", {6.5, 13}},
-        {"autoplayoff", 57, 41, red, "AUTOPLAY\nOFF", {6.5, 13}},
-        {"btnoptions", 76, 41, purple, "OPTIONS", {11}},
-        {"pplay1", 63, 44, orange, "BET\n1", {7, 15}},
-        {"pplay2", 62, 44, orange, "BET\n2", {7, 15}},
-        {"pplay3", 60, 44, orange, "BET\n3", {7, 15}},
-        {"pplay4", 58, 44, orange, "BET\n5", {7, 15}},
-        {"pplay5", 56, 44, orange, "BET\n10", {7, 15}},
-        {"pplay6", 57, 44, orange, "BET\n20", {7, 15}},
-        {"coinsin", 64, 46, goldish, "INSERT\nCOINS", {7, 11.5}},
-        {"notes", 77, 44, teal, "INSERT\nNOTES", {7, 11.5}},
-    };
-    for (const B& b : buttons)
-        sink.picture(QString::fromLatin1(b.name),
-                     labelButton(b.w, b.h, b.base, splitLines(QString::fromLatin1(b.text)), b.caps));
-    sink.picture(QStringLiteral("doublebutton"), gambleButton());
+    const QImage gamble = gambleButton();
+    sink.picture(QStringLiteral("panfreespin"), panel(gamble));
+    for (const PanelButton& b : panelButtons())
+        sink.picture(QString::fromLatin1(b.name), panelButton(b));
+    sink.picture(QStringLiteral("doublebutton"), gamble);
     sink.picture(QStringLiteral("dollar"), coin(false));
     sink.picture(QStringLiteral("halfcoin"), coin(true));
 

@@ -32,9 +32,18 @@ void box(QPainter& p, const QRectF& r)
     p.restore();
 }
 
+// Every text the schedule shows, top to bottom, one a line: stored with the
+// picture as its description, the words a reader of the picture would read.
+QStringList& shownWords()
+{
+    static QStringList words;
+    return words;
+}
+
 void text(QPainter& p, const QString& s, const QRectF& r, qreal cap, const QBrush& fill,
           Qt::Alignment align = Qt::AlignCenter, bool narrow = true)
 {
+    shownWords() << s;
     const QFont f = narrow ? condensed(cap / 0.73) : sans(cap / 0.73);
     QPainterPath path = fitText(s, f, r, align);
     letter(p, path, fill, QColor(8, 4, 20), cap * 0.1, cap * 0.08);
@@ -51,6 +60,7 @@ QImage paytable()
 {
     // The whole client area of the paytable window, frame and all.
     const int w = 518, h = 519;
+    shownWords().clear();
     QImage img = canvas(w, h);
     QPainter p(&img);
     prepare(p);
@@ -70,7 +80,8 @@ QImage paytable()
     const QColor white(255, 255, 255);
     // 1. heading
     {
-        const QPainterPath t = fitText(QStringLiteral("VeziZarovaz  PAYTABLE"), sans(30), QRectF(60, 10, w - 120, 24));
+        shownWords() << QStringLiteral("VeziZarovaz  PAYTABLE");
+        const QPainterPath t = fitText(shownWords().last(), sans(30), QRectF(60, 10, w - 120, 24));
         const QRectF ink = t.boundingRect();
         letter(p, t, gold(ink.top(), ink.bottom()), QColor(60, 10, 10), 2.0, 1.5);
         p.setPen(QPen(QColor(90, 50, 0), 1));
@@ -88,8 +99,12 @@ QImage paytable()
         box(p, b);
         p.drawImage(QPointF(a.left() + 6, a.top() + 6), scaled(symbols::tile(reels::wild), 64));
         text(p, QStringLiteral("WILD"), QRectF(a.left() + 76, a.top() + 10, a.width() - 84, 14), 14, gold(54, 68));
-        text(p, QStringLiteral("substitutes for every"), QRectF(a.left() + 76, a.top() + 34, a.width() - 84, 11), 10.5, white);
-        text(p, QStringLiteral("symbol except the SCATTER"), QRectF(a.left() + 76, a.top() + 52, a.width() - 84, 11), 10.5, white);
+        // what the wild counts as: each of the ten line symbols, never the
+        // scatter, a bell or the emblem that may turn into one
+        text(p, QStringLiteral("substitutes for the 10 LINE SYMBOLS,"), QRectF(a.left() + 76, a.top() + 34, a.width() - 84, 11), 9,
+             white);
+        text(p, QStringLiteral("not for SCATTER, BELL or VZ EMBLEM"), QRectF(a.left() + 76, a.top() + 52, a.width() - 84, 11), 9,
+             white);
         p.drawImage(QPointF(b.left() + 6, b.top() + 6), scaled(symbols::tile(reels::scatter), 64));
         text(p, QStringLiteral("SCATTER"), QRectF(b.left() + 76, b.top() + 10, b.width() - 84, 14), 14, gold(54, 68));
         text(p, QStringLiteral("3, 4 or 5 SCATTERS award"), QRectF(b.left() + 76, b.top() + 34, b.width() - 84, 11), 10.5, white);
@@ -167,6 +182,7 @@ QImage paytable()
         p.setBrush(gold(476, 496));
         p.drawPath(star(QPointF(380 + i * 34, 486), i == 1 ? 11 : 8, i == 1 ? 4.5 : 3.3));
     }
+    img.setText(QStringLiteral("Description"), shownWords().join(QLatin1Char('\n')));
     return img;
 }
 

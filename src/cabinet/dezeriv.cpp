@@ -5,8 +5,11 @@
 #include "toolkit/units.h"
 
 #include <QIcon>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <cmath>
 #include <functional>
+#include <memory>
 
 // The compiled-in pictures and sounds (a static library's resources must be
 // registered by hand, outside any namespace).
@@ -54,6 +57,83 @@ void applyFont(QWidget* w, const FontSpec& f)
     if (f.family)
         w->setFont(tk::designFont(QString::fromLatin1(f.family), f.points, f.bold, f.italic));
 }
+
+// A meter box's two captions, the credit or the win in coins and in
+// dollars: one amount, read as one figure. They keep their design sizes
+// while both fit, the coins clear of the dollars by a gap of one digit;
+// past that they are drawn smaller together, in the proportion of their
+// design sizes, so neither is squeezed nor made smaller alone. A digit keeps
+// its font's own width at every size.
+class MeterPair {
+public:
+    MeterPair(const tk::Label* coins, const tk::Label* dollars, int right)
+        : coins_(coins), dollars_(dollars), right_(right)
+    {
+    }
+    // Pixels from the coins label's left edge that its caption may take.
+    int coinsRoom() { return (dollarsShow() ? dollars_->x() - sizes().gap : right_) - coins_->x(); }
+    int coinsSize() { return sizes().coins; }
+    int dollarsSize() { return sizes().dollars; }
+    // The dollars label's size as it last laid its caption out: a new coins
+    // caption lays the dollars out again only when it changes their size.
+    int dollarsFitted = 0;
+
+private:
+    struct Sizes {
+        int coins = 0, dollars = 0;   // pixel sizes
+        int gap = 0;                  // pixels before the dollars label
+    };
+    bool dollarsShow() const
+    {
+        return dollars_ && !dollars_->isHidden() && !dollars_->caption().trimmed().isEmpty();
+    }
+    // The largest sizes at which both captions fit, worked out again when a
+    // caption or a place has changed (a label asks several times a layout).
+    const Sizes& sizes()
+    {
+        const bool shows = dollarsShow();
+        const QString dollars = shows ? dollars_->caption() : QString();
+        const int dollarsX = shows ? dollars_->x() : 0;
+        if (known_ && coinsText_ == coins_->caption() && dollarsText_ == dollars && coinsX_ == coins_->x()
+            && dollarsX_ == dollarsX)
+            return sizes_;
+        known_ = true;
+        coinsText_ = coins_->caption();
+        dollarsText_ = dollars;
+        coinsX_ = coins_->x();
+        dollarsX_ = dollarsX;
+        const QFont coinsFont = coins_->designFont();
+        const QFont dollarsFont = dollars_ ? dollars_->designFont() : coinsFont;
+        const int design = coinsFont.pixelSize();
+        for (int size = design; size >= 1; --size) {
+            QFont c = coinsFont;
+            c.setPixelSize(size);
+            const QFontMetricsF coins(c);
+            sizes_.coins = size;
+            sizes_.dollars = std::max(1, int(std::lround(double(size) * dollarsFont.pixelSize() / design)));
+            sizes_.gap = int(std::ceil(coins.horizontalAdvance(QLatin1Char('0'))));
+            const int limit = shows ? dollarsX - sizes_.gap : right_;
+            bool fits = coinsX_ + coins.horizontalAdvance(coinsText_) <= limit;
+            if (fits && shows) {
+                QFont d = dollarsFont;
+                d.setPixelSize(sizes_.dollars);
+                const qreal room = std::min<qreal>(dollars_->captionRoom().width(), right_ - dollarsX);
+                fits = QFontMetricsF(d).horizontalAdvance(dollars) <= room;
+            }
+            if (fits)
+                break;
+        }
+        return sizes_;
+    }
+
+    const tk::Label* coins_;
+    const tk::Label* dollars_;
+    int right_;
+    bool known_ = false;
+    QString coinsText_, dollarsText_;
+    int coinsX_ = 0, dollarsX_ = 0;
+    Sizes sizes_;
+};
 
 // Calls back when the watched control is shown, hidden, moved or resized.
 class ShownOrMoved : public QObject {
@@ -331,10 +411,11 @@ void dezeriv::buildControls()
     jackpotball21 = must<tk::PictureBox>(m, "jackpotball21");
     jackpotball31 = must<tk::PictureBox>(m, "jackpotball31");
 
-    // A meter shows every digit of its number, a size smaller where need be:
-    // a digit left out would read as another number. Its auto-sized label
-    // keeps its caption inside the meter's box of the background, clear of
-    // the label beside it while that one shows something.
+    // A meter shows every digit of its number in its font's own widths, a
+    // size smaller where need be: a digit left out would read as another
+    // number. Its auto-sized label keeps its caption inside the meter's box
+    // of the background, clear of the label beside it while that one shows
+    // something; the two captions of a box take smaller sizes together.
     for (const MeterBox& box : kMeterBoxes) {
         auto* first = must<tk::Label>(m, box.first);
         auto* second = box.second ? must<tk::Label>(m, box.second) : nullptr;
@@ -343,15 +424,17 @@ void dezeriv::buildControls()
             second->setShowsEveryLetter(true);
         if (!first->autoSize())
             continue;
-        const int right = tk::px(box.left + box.width - kMeterInset);
-        first->setCaptionRoom([first, second, right] {
-            int limit = right;
-            if (second && !second->isHidden() && !second->caption().trimmed().isEmpty())
-                limit = std::min(limit, second->x() - tk::px(kMeterGap));
-            return limit - first->x();
-        });
-        if (second)
+        auto pair = std::make_shared<MeterPair>(first, second, tk::px(box.left + box.width - kMeterInset));
+        first->setCaptionRoom([pair] { return pair->coinsRoom(); });
+        first->setLargestSize([pair] { return pair->coinsSize(); });
+        if (second) {
+            second->setLargestSize([pair] { return pair->dollarsFitted = pair->dollarsSize(); });
             connect(second, &tk::Label::captionChanged, first, &tk::Label::fitCaption);
+            connect(first, &tk::Label::captionChanged, second, [pair, second] {
+                if (pair->dollarsSize() != pair->dollarsFitted)
+                    second->fitCaption();
+            });
+        }
     }
 
     // The count of free spins left stands on its plaque, which follows it.

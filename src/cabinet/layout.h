@@ -75,9 +75,10 @@ const std::vector<ControlSpec>& mainWindowLayout();
 
 // A meter box of the background picture and the labels that show in it,
 // left to right (the second nullptr when one label fills the box). A caption
-// shows whole inside its box: an auto-sized label may take the box up to the
-// next label when that one shows something, else up to the box's edge, and
-// a longer caption is drawn condensed.
+// shows whole inside its box: an auto-sized label may take the box up to a
+// digit's width before the next label when that one shows something, else
+// up to the box's edge, and a longer caption is drawn smaller, together with
+// the other caption of its box.
 struct MeterBox {
     const char* first;
     const char* second;
@@ -92,7 +93,6 @@ inline constexpr MeterBox kMeterBoxes[] = {
     {"lblmajor", nullptr, 6375, 480, 1560, 360},
     {"lblminor", nullptr, 9735, 480, 1170, 360},
 };
-constexpr int kMeterGap = 45;     // twips between a caption and the next label in its box
 constexpr int kMeterInset = 30;   // twips between a caption and the box's edge
 
 // Timers: name, interval in ms, enabled at start.

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <algorithm>
+#include <cmath>
 
 namespace tk {
 
@@ -190,11 +191,12 @@ void OptionButton::paintEvent(QPaintEvent*)
 
 QRectF OptionButton::captionRoom() const
 {
-    // A caption stops where a window stacked above the button begins.
+    // A caption stops short of where a window stacked above the button
+    // begins (the next button of a row that overlaps this one).
     int right = width();
     for (const QRect& c : coveringWindows(this))
         if (c.left() > x() + kCaptionIndent)
-            right = std::min(right, c.left() - x());
+            right = std::min(right, c.left() - x() - kCaptionClear);
     return QRectF(kCaptionIndent, 0, std::max(0, right - kCaptionIndent), height());
 }
 
@@ -222,7 +224,8 @@ void Frame::paintEvent(QPaintEvent*)
     if (!caption_.isEmpty()) {
         const QRectF room = captionRoom();
         const FittedCaption c = fitCaption(font(), caption_, room, Qt::AlignLeft | Qt::AlignVCenter);
-        p.fillRect(QRectF(room.left() - 3, 0, c.drawn.width() + 6, fm.height()), palette().color(QPalette::Window));
+        // the caption's ground hides the frame's top line behind it
+        p.fillRect(QRectF(room.left() - 3, room.top(), c.drawn.width() + 6, fm.height()), palette().color(QPalette::Window));
         p.setPen(fore_);
         p.setFont(c.font);
         p.drawText(c.baseline, c.shown);
@@ -233,7 +236,24 @@ QRectF Frame::captionRoom() const
 {
     // From a short way in along the top edge to as far in from the right.
     const int h = QFontMetrics(font()).height();
-    return QRectF(11, 0, std::max(0, width() - 22), h);
+    const QRectF room(11, 0, std::max(0, width() - 22), h);
+    if (caption_.trimmed().isEmpty() || !parentWidget())
+        return room;
+    // Frames of a design may overlap by a few pixels: the letters go down
+    // until they keep clear of the lower edge of one above.
+    const QRectF ink = fitCaption(font(), caption_, room, Qt::AlignLeft | Qt::AlignVCenter).ink.translated(pos());
+    qreal down = 0;
+    for (const QObject* o : parentWidget()->children()) {
+        const auto* other = qobject_cast<const Frame*>(o);
+        if (!other || other == this || other->isHidden())
+            continue;
+        const QRect g = other->geometry();
+        const qreal below = g.bottom() + 1 + kCaptionClear;
+        if (g.left() < ink.right() && g.right() + 1 > ink.left() && g.top() < ink.top() && below > ink.top()
+            && g.bottom() < ink.bottom())
+            down = std::max(down, below - ink.top());
+    }
+    return room.translated(0, std::ceil(down));
 }
 
 // ---- TextBox ----

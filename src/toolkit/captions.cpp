@@ -199,15 +199,18 @@ QRectF glyphBounds(const QFont& f, const QString& text)
 }
 
 // The font and letters of `text` across `width` pixels: the font itself, or
-// condensed just enough down to the readable limit, and past that, at the
-// limit, as many letters as fit with an ellipsis, or (TooWide::Smaller) every
-// letter, wider than the room. Returns whether the letters shown fit.
+// (TooWide::Smaller) every letter in the font's own widths, wider than the
+// room, or condensed just enough down to the readable limit, and past that,
+// at the limit, as many letters as fit with an ellipsis. Returns whether the
+// letters shown fit.
 bool fitAcross(QFont& f, QString& shown, const QString& text, qreal width, TooWide tooWide)
 {
     shown = text;
     const qreal natural = advanceOf(f, text);
     if (natural <= width)
         return true;
+    if (tooWide == TooWide::Smaller)
+        return false;
     for (int stretch = std::min(99, static_cast<int>(std::floor(100.0 * width / natural))); stretch >= kReadableStretch;
          --stretch) {
         f.setStretch(std::max(stretch, 1));
@@ -215,8 +218,6 @@ bool fitAcross(QFont& f, QString& shown, const QString& text, qreal width, TooWi
             return true;
     }
     f.setStretch(kReadableStretch);
-    if (tooWide == TooWide::Smaller)
-        return false;
     shown = cutWithEllipsis(QFontMetricsF(f), text, width);
     return true;
 }
@@ -265,7 +266,7 @@ void place(FittedCaption& c, const QRectF& room, Qt::Alignment align)
 } // namespace
 
 FittedCaption fitCaption(const QFont& font, const QString& text, const QRectF& room, Qt::Alignment align,
-                         TooWide tooWide)
+                         TooWide tooWide, int largest)
 {
     FittedCaption c;
     c.font = font;
@@ -275,7 +276,8 @@ FittedCaption fitCaption(const QFont& font, const QString& text, const QRectF& r
         const qreal width = std::max<qreal>(room.width(), 1.0);
         const bool blank = text.trimmed().isEmpty();
         bool tall = false;
-        for (int size = pixelSizeOf(font);; --size) {
+        const int start = largest > 0 ? std::min(largest, pixelSizeOf(font)) : pixelSizeOf(font);
+        for (int size = start;; --size) {
             QFont f = font;
             if (size != pixelSizeOf(font))
                 f.setPixelSize(size);
@@ -315,8 +317,9 @@ int stretchOf(const QFont& f) { return f.stretch() > 0 ? f.stretch() : 100; }
 // Condenses the caption further, down to the readable limit, until every
 // word of it, drawn from x0 (pixels of the parent), that starts left of a
 // covering window ends before it; past the limit the caption stops at the
-// last whole letter before the first such window, with an ellipsis, or
-// (TooWide::Smaller) is drawn a size smaller and condensed again.
+// last whole letter before the first such window, with an ellipsis. A
+// caption that shows every letter (TooWide::Smaller) is drawn a size smaller
+// instead, never condensed.
 void clearOfWindows(FittedCaption& c, qreal x0, const QList<QRect>& covers, TooWide tooWide)
 {
     if (covers.isEmpty() || c.shown.isEmpty())
@@ -343,7 +346,7 @@ void clearOfWindows(FittedCaption& c, qreal x0, const QList<QRect>& covers, TooW
         if (limit == std::numeric_limits<qreal>::max())
             return;
         const int stretch = stretchOf(c.font);
-        if (stretch > kReadableStretch) {
+        if (tooWide == TooWide::Ellipsis && stretch > kReadableStretch) {
             c.font.setStretch(stretch - 1);
             continue;
         }
@@ -468,6 +471,12 @@ void Label::setCaptionRoom(std::function<int()> room)
     fitCaption();
 }
 
+void Label::setLargestSize(std::function<int()> largest)
+{
+    largest_ = std::move(largest);
+    fitCaption();
+}
+
 int Label::textIndent() const
 {
     // The margin, and the indent on the side the text is aligned to.
@@ -479,7 +488,26 @@ QRectF Label::captionRoom() const
     const QRect cr = contentsRect();
     const int lead = textIndent();
     const qreal left = cr.left() + ((alignment() & Qt::AlignRight) ? margin() : lead);
-    return QRectF(left, cr.top() + margin(), std::max(0, cr.width() - lead - margin()), cr.height() - 2 * margin());
+    QRectF room(left, cr.top() + margin(), std::max(0, cr.width() - lead - margin()), cr.height() - 2 * margin());
+    const QString t = text();
+    if (frameWidth() > 0 && fitsOneLine() && !t.trimmed().isEmpty()) {
+        // Inside a border the letters' ink, where it reaches past their
+        // advance (a "T" or a "j" leaning out, in its outline or as the
+        // hinted glyph is drawn), keeps clear of the border.
+        qsizetype first = 0, last = t.size() - 1;
+        while (t.at(first).isSpace())
+            ++first;
+        while (t.at(last).isSpace())
+            --last;
+        const QRectF ink = glyphBounds(design_, t);
+        const QFontMetricsF fm(design_);
+        const qreal before = std::max<qreal>({0, -ink.left(), -fm.leftBearing(t.at(first)) - fm.horizontalAdvance(t.left(first))});
+        const qreal after = std::max<qreal>({0, ink.right() - advanceOf(design_, t),
+                                             -fm.rightBearing(t.at(last)) - fm.horizontalAdvance(t.mid(last + 1))});
+        room.setLeft(std::max(room.left(), std::ceil(cr.left() + kCaptionClear + before)));
+        room.setRight(std::max(room.left(), std::min(room.right(), std::floor(cr.right() + 1 - kCaptionClear - after))));
+    }
+    return room;
 }
 
 qreal Label::availableWidth() const
@@ -531,20 +559,32 @@ void Label::layOutCaption()
         return;
     layoutDue_ = false;
     fitting_ = true;
+    const QString t = text();
+    const bool oneLine = fitsOneLine();
     // Inside a frame the text stands half an "x" of the design font in, as
-    // a label places it, whatever font the caption is drawn in.
+    // a label places it, whatever font the caption is drawn in. Text the
+    // label wraps itself keeps its ink clear of the frame all round by a
+    // margin, as far in as its letters lean out of their advance.
+    if (frameWidth() > 0 && !oneLine) {
+        const QFontMetricsF fm(design_);
+        qreal lean = 0;
+        for (const QChar ch : t)
+            lean = std::max({lean, -fm.leftBearing(ch), -fm.rightBearing(ch)});
+        const int marginPx = kCaptionClear + int(std::ceil(lean));
+        if (margin() != marginPx)
+            setMargin(marginPx);
+    }
     const int indentPx = frameWidth() > 0 ? std::max(0, QFontMetrics(design_).horizontalAdvance(QLatin1Char('x')) / 2 - margin()) : 0;
     if (indent() != indentPx)
         setIndent(indentPx);
-    const QString t = text();
-    const bool oneLine = fitsOneLine();
     // An auto-sized label takes the height of its line: its caption is fitted
     // across only, and placed once the label has its size.
-    auto fitInto = [this, &t](qreal height) {
+    const int largest = largest_ ? largest_() : 0;
+    auto fitInto = [this, &t, largest](qreal height) {
         const QRectF room = captionRoom();
         const TooWide tooWide = everyLetter_ ? TooWide::Smaller : TooWide::Ellipsis;
         FittedCaption f = tk::fitCaption(design_, t, QRectF(room.left(), room.top(), availableWidth(), height), alignment(),
-                                         tooWide);
+                                         tooWide, largest);
         if (!(alignment() & (Qt::AlignHCenter | Qt::AlignRight)) && f.shown.size() > 0) {
             const QString before = f.shown;
             const QFont font = f.font;

@@ -33,6 +33,10 @@ void installFontSubstitutes();
 // narrower, wide capitals run into each other and stop being letters.
 inline constexpr int kReadableStretch = 75;
 
+// Pixels a caption's ink keeps clear of its control's border and of the
+// next control: letters that touch a line read as part of it.
+inline constexpr int kCaptionClear = 2;
+
 // How a one-line caption is drawn in a room (pixels): the font, the letters
 // shown, where its baseline starts, its line box and its ink (the glyphs'
 // bounds, descenders and accents included). A caption drawn a size smaller
@@ -47,24 +51,28 @@ struct FittedCaption {
     QFont line;
 };
 
-// What becomes of a caption still too wide for its room when condensed to
-// kReadableStretch: it shows as many whole letters from its start as fit
-// with an ellipsis after them, which tells that letters are left out (a
-// name), or it is drawn a size smaller, as often as needed, and shows every
-// letter (a number, where a digit left out would read as another number).
+// What becomes of a caption too wide for its room: condensed to
+// kReadableStretch at most, it shows as many whole letters from its start as
+// fit with an ellipsis after them, which tells that letters are left out (a
+// name); or, never condensed, it is drawn a size smaller, as often as
+// needed, and shows every letter in its font's own widths (a number, where a
+// digit left out would read as another number, and a squeezed digit beside
+// one of full width reads as a different figure).
 enum class TooWide { Ellipsis, Smaller };
 
 // The mark that ends a caption whose last letters are left out.
 inline constexpr QChar kEllipsis = QChar(u'\u2026');
 
 // Fits a one-line caption into `room`, placed as `align` says. It keeps the
-// font when the caption fits; a wider caption is condensed just enough, but
-// no further than kReadableStretch, and one still too wide is cut or made
-// smaller as `tooWide` says. Its ink stays inside the room's height: the
+// font when the caption fits; a wider caption is cut or made smaller as
+// `tooWide` says (a caption to be cut is first condensed just enough, but no
+// further than kReadableStretch). Its ink stays inside the room's height: the
 // caption is drawn higher or lower than the alignment puts it, or a size
-// smaller when its letters are taller than the room.
+// smaller when its letters are taller than the room. `largest`, when above
+// 0, is the largest pixel size the caption is drawn in; drawn smaller for
+// it, it stands on the line of `font`, as one made smaller for its width.
 FittedCaption fitCaption(const QFont& font, const QString& text, const QRectF& room, Qt::Alignment align,
-                         TooWide tooWide = TooWide::Ellipsis);
+                         TooWide tooWide = TooWide::Ellipsis, int largest = 0);
 
 // Where a control draws its caption: the text, the letters of it that show,
 // the font it is drawn in, the box the drawn text takes, its ink and the box
@@ -396,6 +404,11 @@ public:
     // cut: on for a number, every digit of which must show.
     void setShowsEveryLetter(bool on);
     bool showsEveryLetter() const { return everyLetter_; }
+    // The largest pixel size the caption may be drawn in, asked each time it
+    // is laid out (0: its font's own); smaller than its font's, the caption
+    // stands on its font's line. Two captions read as one figure take
+    // smaller sizes together so.
+    void setLargestSize(std::function<int()> largest);
     // The font set on the label, before any condensing.
     QFont designFont() const { return design_; }
     // The box the caption is laid out in, in pixels of the label.
@@ -432,6 +445,7 @@ private:
     FittedCaption fitted_;
     Qt::Alignment fittedAlignment_;
     std::function<int()> room_;
+    std::function<int()> largest_;
 };
 
 // A 3D command button with an optional picture and caption. Setting its
@@ -512,7 +526,8 @@ public:
     void setForeColor(const QColor& c) { fore_ = c; update(); }
     std::function<void()> onClick;
     // The box the caption may take, in pixels of the button: right of the
-    // round indicator, up to the button's edge or a window stacked above it.
+    // round indicator, up to the button's edge or kCaptionClear before a
+    // window stacked above it.
     QRectF captionRoom() const;
     // Pixels from the button's left edge to its caption.
     static constexpr int kCaptionIndent = 16;
@@ -535,7 +550,9 @@ public:
     void setCaption(const QString& text) { caption_ = text; update(); }
     QString caption() const { return caption_; }
     void setForeColor(const QColor& c) { fore_ = c; update(); }
-    // The box the caption may take, in pixels of the frame.
+    // The box the caption may take, in pixels of the frame: along its top
+    // edge, lowered as far as its letters need to keep kCaptionClear below a
+    // frame beside it whose lower edge reaches into them.
     QRectF captionRoom() const;
 
 protected:

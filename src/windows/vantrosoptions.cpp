@@ -8,6 +8,7 @@
 #include "windows/playerrecord.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPointer>
 #include <QTextDocument>
 #include <QValidator>
@@ -136,6 +137,31 @@ public:
         return Acceptable;
     }
 };
+
+// The note's lines keep their ink clear of its border: the document's
+// margin keeps them off it, and its font is condensed just enough for the
+// longest line to end as far before the border on the right.
+void fitNote(QPlainTextEdit* note)
+{
+    note->document()->setDocumentMargin(tk::kCaptionClear);
+    const qreal room = note->contentsRect().width() - 2 * tk::kCaptionClear;
+    const QStringList lines = note->toPlainText().split(QLatin1Char('\n'));
+    QFont f = note->font();
+    for (int stretch = 100; stretch >= tk::kReadableStretch; --stretch) {
+        f.setStretch(stretch);
+        const QFontMetricsF fm(f);
+        qreal widest = 0;
+        for (QString line : lines) {
+            while (!line.isEmpty() && line.back().isSpace())
+                line.chop(1);
+            if (!line.isEmpty())
+                widest = std::max(widest, fm.horizontalAdvance(line) + std::max<qreal>(0, -fm.rightBearing(line.back())));
+        }
+        if (widest <= room)
+            break;
+    }
+    note->setFont(f);
+}
 
 QString keyOf(const LayoutEntry& s)
 {
@@ -277,6 +303,8 @@ void vantrosoptions::buildControls()
             g->setGeometryTwips(s.left, s.top, s.width, s.height);
         else
             place(made, s.left, s.top, s.width, s.height);
+        if (auto* note = qobject_cast<QPlainTextEdit*>(made))
+            fitNote(note);
         made->setObjectName(keyOf(s));
         byName_.insert(keyOf(s), made);
     }

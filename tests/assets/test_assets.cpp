@@ -178,6 +178,25 @@ private slots:
         QCOMPARE(img.size(), QSize(width, height));
     }
 
+    // The pay schedule says what the wild does, as the reel engine counts it:
+    // it stands in for each of the ten line symbols and never counts as a
+    // scatter, a bell or the reel-3 emblem that may turn into a bell. The
+    // picture carries the words it shows as its description.
+    void paytableSaysWhatTheWildDoes()
+    {
+        const QStringList words = picture(QStringLiteral("paytable")).text(QStringLiteral("Description")).split(QLatin1Char('\n'));
+        const qsizetype wild = words.indexOf(QStringLiteral("WILD"));
+        QVERIFY2(wild >= 0 && wild + 2 < words.size(), qPrintable(words.join(QStringLiteral(" / "))));
+        QCOMPARE(words[wild + 1], QStringLiteral("substitutes for the %1 LINE SYMBOLS,").arg(reels::kLineKinds));
+        QCOMPARE(words[wild + 2], QStringLiteral("not for SCATTER, BELL or VZ EMBLEM"));
+        // the emblem is the one the schedule's reel-3 line names
+        QVERIFY(words.contains(QStringLiteral("Reel 3 carries the VZ emblem,")));
+        for (const QString& line : words)
+            QVERIFY2(!line.contains(QStringLiteral("every"), Qt::CaseInsensitive)
+                         && !line.contains(QStringLiteral("except"), Qt::CaseInsensitive),
+                     qPrintable(line));
+    }
+
     void lists_data()
     {
         QTest::addColumn<QString>("list");

@@ -223,6 +223,8 @@ private slots:
     void captionsShowWhole();
     void meterCaptionsFitTheirBoxes_data();
     void meterCaptionsFitTheirBoxes();
+    void meterFiguresKeepTheirDigitsAndGap_data();
+    void meterFiguresKeepTheirDigitsAndGap();
     void paidSpinShowsGoodLuckWhole();
     void slotNamesStayReadable_data();
     void slotNamesStayReadable();
@@ -466,6 +468,117 @@ void TestFit::meterCaptionsFitTheirBoxes()
                      qPrintable(QStringLiteral("%1 ends at %2, %3 starts at %4")
                                     .arg(first).arg(inked[0].right()).arg(second).arg(inked[1].left())));
     }
+}
+
+void TestFit::meterFiguresKeepTheirDigitsAndGap_data()
+{
+    QTest::addColumn<QString>("coins");
+    QTest::addColumn<QString>("dollars");
+    QTest::addColumn<int>("amount");
+    QTest::addColumn<bool>("designSize");
+    QTest::addColumn<bool>("dollarsFirst");   // the game writes the two captions in either order
+    for (const bool dollarsFirst : {false, true}) {
+        auto row = [dollarsFirst](const char* name, const char* coins, const char* dollars, int amount, bool designSize) {
+            QTest::newRow(qPrintable(QString::fromLatin1(name) + (dollarsFirst ? ", dollars written first" : "")))
+                << QString::fromLatin1(coins) << QString::fromLatin1(dollars) << amount << designSize << dollarsFirst;
+        };
+        row("credit of six digits", "PANELBANK", "Lblcredit", 999999, true);
+        row("credit of seven digits", "PANELBANK", "Lblcredit", 2017670, false);
+        row("credit of ten digits", "PANELBANK", "Lblcredit", std::numeric_limits<int32_t>::max(), false);
+        row("win of five digits", "LABWIN", "lblwin", 12345, true);
+        row("grand jackpot win", "LABWIN", "lblwin", 2003350, false);
+        row("win of ten digits", "LABWIN", "lblwin", 2147483000, false);
+    }
+}
+
+// The credit and the win show one amount in coins and in dollars, read as
+// one figure. On the screen the coins' digits keep their font's own width
+// (a squeezed digit reads as another figure beside the full-width ones of
+// the meter next to it) and stand a digit's width clear of the dollars, up
+// to ten digits of credit; where the box runs out of room the two are drawn
+// smaller together, in the proportion of their design sizes.
+void TestFit::meterFiguresKeepTheirDigitsAndGap()
+{
+    QFETCH(QString, coins);
+    QFETCH(QString, dollars);
+    QFETCH(int, amount);
+    QFETCH(bool, designSize);
+    QFETCH(bool, dollarsFirst);
+    Machine m;
+    auto& w = m.start();
+    auto* a = qobject_cast<tk::Label*>(w.control(coins));
+    auto* b = qobject_cast<tk::Label*>(w.control(dollars));
+    QVERIFY(a && b);
+    // from a short amount, as a count-up or a credit grows
+    a->setCaption(cabinet::dezeriv::digits(5));
+    b->setCaption(cabinet::dezeriv::money(5));
+    if (dollarsFirst)
+        b->setCaption(cabinet::dezeriv::money(amount));
+    a->setCaption(cabinet::dezeriv::digits(amount));
+    b->setCaption(cabinet::dezeriv::money(amount));
+    const tk::CaptionLayout ca = tk::captionLayout(a), cb = tk::captionLayout(b);
+    QCOMPARE(ca.shown, a->caption());
+    QCOMPARE(cb.shown, b->caption());
+
+    // drawn in their fonts' own widths, smaller together or not at all
+    QCOMPARE(stretchOf(ca.font), 100);
+    QCOMPARE(stretchOf(cb.font), 100);
+    const int designA = a->designFont().pixelSize(), designB = b->designFont().pixelSize();
+    const int sizeA = QFontInfo(ca.font).pixelSize(), sizeB = QFontInfo(cb.font).pixelSize();
+    if (designSize) {
+        QCOMPARE(sizeA, designA);
+        QCOMPARE(sizeB, designB);
+    } else {
+        QVERIFY2(sizeA < designA && sizeB < designB, qPrintable(QStringLiteral("%1 and %2 pixels").arg(sizeA).arg(sizeB)));
+        QVERIFY2(std::abs(double(sizeB) - double(sizeA) * designB / designA) <= 0.5 + kSlack,
+                 qPrintable(QStringLiteral("%1 and %2 pixels, designed %3 and %4").arg(sizeA).arg(sizeB).arg(designA).arg(designB)));
+    }
+
+    // what the player sees: the coins in yellow, the dollars in white, inside
+    // the meter's box
+    const cabinet::MeterBox* box = nullptr;
+    for (const cabinet::MeterBox& mb : cabinet::kMeterBoxes)
+        if (coins == QLatin1String(mb.first))
+            box = &mb;
+    QVERIFY(box);
+    w.show();
+    const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect inside = QRect(tk::px(box->left), tk::px(box->top), tk::px(box->width), tk::px(box->height)).adjusted(3, 2, -3, -2);
+    auto columns = [&](auto isInk) {
+        int first = -1, last = -1;
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                if (isInk(QColor(shot.pixel(x, y)))) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                    break;
+                }
+        return std::pair(first, last);
+    };
+    const auto yellow = columns([](const QColor& c) { return c.red() > 150 && c.green() > 150 && c.blue() < 120; });
+    const auto white = columns([](const QColor& c) {
+        return c.red() > 150 && c.green() > 150 && c.blue() > 150 && std::abs(c.red() - c.blue()) < 60;
+    });
+    QVERIFY(yellow.first >= 0 && white.first >= 0);
+    const int digitsShown = a->caption().size();
+    const qreal digit = QFontMetricsF(ca.font).horizontalAdvance(QLatin1Char('0'));
+    const int inkWide = yellow.second - yellow.first + 1;
+    const int gap = white.first - yellow.second - 1;
+    const QString seen = QStringLiteral("%1 digits over %2 pixels, %3 pixels before the dollars; a digit %4 pixels")
+                             .arg(digitsShown).arg(inkWide).arg(gap).arg(digit);
+    // every digit as wide as its font's (the ink lacks only the outer
+    // bearings of the first and the last)
+    QVERIFY2(inkWide >= (digitsShown - 1) * digit, qPrintable(seen));
+    // a clear gap of a digit's width before the dollars
+    QVERIFY2(gap >= std::floor(digit), qPrintable(seen));
+    QVERIFY2(white.second <= inside.right() - 1, qPrintable(seen));
+
+    // a short amount after it takes the design sizes again
+    a->setCaption(cabinet::dezeriv::digits(375));
+    b->setCaption(cabinet::dezeriv::money(375));
+    QCOMPARE(QFontInfo(tk::captionLayout(a).font).pixelSize(), designA);
+    QCOMPARE(QFontInfo(tk::captionLayout(b).font).pixelSize(), designB);
 }
 
 void TestFit::paidSpinShowsGoodLuckWhole()

@@ -4,6 +4,9 @@
 #include "common/testmain.h"
 #include "toolkit/units.h"
 
+#include <cmath>
+#include <vector>
+
 class TestLayout : public QObject {
     Q_OBJECT
 private slots:
@@ -24,6 +27,8 @@ private slots:
     void pictureButtonsShowWhatLiesUnderThem_data();
     void pictureButtonsShowWhatLiesUnderThem();
     void returnPlaqueSitsInsideTheRecess();
+    void pressedLookIsTheButtonPressedIn_data();
+    void pressedLookIsTheButtonPressedIn();
 
 private:
     std::unique_ptr<testsupport::Machine> m;
@@ -329,6 +334,91 @@ void TestLayout::returnPlaqueSitsInsideTheRecess()
                                .arg(plaque.left()).arg(plaque.right()).arg(left).arg(right);
     QVERIFY2(left < plaque.left() && right > plaque.right(), qPrintable(across));
     QVERIFY2(plaque.left() - left == right - plaque.right(), qPrintable(across));
+}
+
+void TestLayout::pressedLookIsTheButtonPressedIn_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"payline(1)", "payline(5)", "autoplayon", "autoplayoff", "btnoptions", "pplay(1)", "pplay(2)",
+                             "pplay(3)", "pplay(4)", "pplay(5)", "pplay(6)", "coinsin", "notes", "doublebutton"})
+        QTest::newRow(name) << QString(name);
+}
+
+// A picture button of the control panel is hidden while it is pressed (and
+// while its spin runs): where it stood the player sees the same button
+// pressed into its socket, a shade darker, not a dark hole. On the window as
+// grabbed, the pressed look keeps most of the button's brightness, its
+// colour, and its label and shape (the two pictures' brightness follows the
+// same pattern, a few pixels apart at most).
+void TestLayout::pressedLookIsTheButtonPressedIn()
+{
+    QFETCH(QString, name);
+    auto& w = *m->w;
+    auto* button = qobject_cast<tk::Image*>(w.control(name));
+    QVERIFY(button);
+    w.show();
+    const QRect place(button->mapTo(&w, QPoint(0, 0)), button->size());
+    auto grab = [&w, &place] { return w.grab(place).toImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage up = grab();
+    button->hide();
+    const QImage down = grab();
+    button->show();
+    QCOMPARE(grab(), up);
+
+    auto luminance = [](QRgb c) { return 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c); };
+    auto mean = [&luminance](const QImage& img, auto channel) {
+        double sum = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                sum += channel(img.pixel(x, y), luminance);
+        return sum / (img.width() * img.height());
+    };
+    auto lum = [](QRgb c, auto l) { return l(c); };
+    const double bright = mean(up, lum), pressed = mean(down, lum);
+    QVERIFY2(pressed >= 0.5 * bright, qPrintable(QStringLiteral("brightness %1 pressed, %2 at rest").arg(pressed).arg(bright)));
+    // the same colour: each channel's share of the light
+    for (int k = 0; k < 3; ++k) {
+        auto share = [k](QRgb c, auto) {
+            const double all = qRed(c) + qGreen(c) + qBlue(c) + 1;
+            return (k == 0 ? qRed(c) : k == 1 ? qGreen(c) : qBlue(c)) / all;
+        };
+        const double atRest = mean(up, share), in = mean(down, share);
+        QVERIFY2(std::abs(atRest - in) <= 0.06, qPrintable(QStringLiteral("channel %1: %2 pressed, %3 at rest").arg(k).arg(in).arg(atRest)));
+    }
+    // the same label and shape: the brightness of the two pictures, softened
+    // over three pixels and inside the button's edges, correlates at some
+    // shift of a few pixels
+    auto softened = [&luminance](const QImage& img) {
+        std::vector<double> out(size_t(img.width()) * img.height());
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                double sum = 0;
+                int n = 0;
+                for (int v = std::max(0, y - 1); v <= std::min(img.height() - 1, y + 1); ++v)
+                    for (int u = std::max(0, x - 1); u <= std::min(img.width() - 1, x + 1); ++u)
+                        sum += luminance(img.pixel(u, v)), ++n;
+                out[size_t(y) * img.width() + x] = sum / n;
+            }
+        return out;
+    };
+    const std::vector<double> a = softened(up), b = softened(down);
+    const int width = up.width();
+    double best = -1;
+    const QRect inner = up.rect().adjusted(4, 4, -4, -4);
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+            int n = 0;
+            for (int y = inner.top(); y <= inner.bottom(); ++y)
+                for (int x = inner.left(); x <= inner.right(); ++x) {
+                    const double pa = a[size_t(y) * width + x], pb = b[size_t(y + dy) * width + x + dx];
+                    sa += pa, sb += pb, saa += pa * pa, sbb += pb * pb, sab += pa * pb, ++n;
+                }
+            const double va = saa - sa * sa / n, vb = sbb - sb * sb / n;
+            if (va > 0 && vb > 0)
+                best = std::max(best, (sab - sa * sb / n) / std::sqrt(va * vb));
+        }
+    QVERIFY2(best >= 0.7, qPrintable(QStringLiteral("correlation %1").arg(best)));
 }
 
 SLOTS_TEST_MAIN(TestLayout)

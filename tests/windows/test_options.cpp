@@ -4,7 +4,9 @@
 #include "toolkit/units.h"
 #include "windowsupport.h"
 
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <limits>
 
 using namespace testsupport;
 
@@ -32,6 +34,8 @@ private slots:
     void largeScreen();
     void originalSize_data();
     void originalSize();
+    void captionsKeepClearOfBordersAndNeighbours_data();
+    void captionsKeepClearOfBordersAndNeighbours();
 };
 
 void TestOptions::firstOpeningOnEmptyStore()
@@ -501,3 +505,153 @@ void TestOptions::originalSize()
 
 SLOTS_TEST_MAIN(TestOptions)
 #include "test_options.moc"
+
+namespace {
+
+// Pixels a caption keeps clear of a border and of the next control.
+constexpr int kClear = 2;
+
+// The text a control shows, and a way to set it.
+QString textOf(QWidget* c)
+{
+    if (auto* l = qobject_cast<tk::Label*>(c))
+        return l->caption();
+    if (auto* o = qobject_cast<tk::OptionButton*>(c))
+        return o->caption();
+    if (auto* b = qobject_cast<tk::CommandButton*>(c))
+        return b->caption();
+    if (auto* f = qobject_cast<tk::Frame*>(c))
+        return f->caption();
+    if (auto* n = qobject_cast<QPlainTextEdit*>(c))
+        return n->toPlainText();
+    return QString();
+}
+
+void setTextOf(QWidget* c, const QString& t)
+{
+    if (auto* l = qobject_cast<tk::Label*>(c))
+        l->setCaption(t);
+    else if (auto* o = qobject_cast<tk::OptionButton*>(c))
+        o->setCaption(t);
+    else if (auto* b = qobject_cast<tk::CommandButton*>(c))
+        b->setCaption(t);
+    else if (auto* f = qobject_cast<tk::Frame*>(c))
+        f->setCaption(t);
+    else if (auto* n = qobject_cast<QPlainTextEdit*>(c))
+        n->setPlainText(t);
+}
+
+// The ink of a text: where the window with the text differs from the
+// window without it, leaving out the face colour a frame's caption lays
+// under its letters; the boxes of the runs of columns with ink, left to
+// right (a text's letters or words).
+QList<QRect> differing(const QImage& with, const QImage& without, QRgb face)
+{
+    QList<QRect> runs;
+    bool inRun = false;
+    for (int x = 0; x < with.width(); ++x) {
+        QRect column;
+        for (int y = 0; y < with.height(); ++y)
+            if (with.pixel(x, y) != without.pixel(x, y) && with.pixel(x, y) != face)
+                column |= QRect(x, y, 1, 1);
+        if (column.isEmpty())
+            inRun = false;
+        else if (inRun)
+            runs.last() |= column;
+        else
+            runs << column;
+        inRun = !column.isEmpty();
+    }
+    return runs;
+}
+
+} // namespace
+
+void TestOptions::captionsKeepClearOfBordersAndNeighbours_data()
+{
+    QTest::addColumn<QString>("players");
+    QTest::newRow("first opening") << "";
+    QTest::newRow("named players with statistics") << "Maximilianus,,Ann,Wolfgang W.";
+    QTest::newRow("widest names") << "WWWWWWWWWWWW,MMMMMMMMMMMM,WWWWWWWWWWWW,MMMMMMMMMMMM,WWWWWWWWWWWW,MMMMMMMMMMMM";
+}
+
+// Whatever the opening shows, every text of the options window stands at
+// least two pixels clear of its own border, of the lines of the frames that
+// hold it and of every other control: on the window as grabbed, the pixels a
+// text sets (found by grabbing the window with the text and without it) lie
+// that far inside its border and its frames, and that far from any other
+// control.
+void TestOptions::captionsKeepClearOfBordersAndNeighbours()
+{
+    QFETCH(QString, players);
+    Machine m;
+    const QStringList names = players.split(QLatin1Char(','));
+    for (int slot = 1; slot <= names.size(); ++slot)
+        if (!names[slot - 1].isEmpty())
+            m.store("currentplayer", names[slot - 1], "darirarura", QStringLiteral("player%1").arg(slot));
+    if (!players.isEmpty()) {
+        const QString most = QString::number(std::numeric_limits<int32_t>::max());
+        for (const char* key : {"games", "total", "bank"})
+            m.store(key, most);
+        m.store("wager", "1");
+        m.store("amountinvested", QString::number(std::numeric_limits<int32_t>::min()));
+        for (const char* key : {"howmanyspins", "grandwon", "majorwon", "minorwon"})
+            m.store(key, "-32768");
+    }
+    m.start();
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    QWidget* window = o->client();
+    auto grab = [window] { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    auto inWindow = [window](const QWidget* w, const QRect& r) { return QRect(w->mapTo(window, r.topLeft()), r.size()); };
+    auto span = [](const QRect& r) {
+        return QStringLiteral("%1,%2..%3,%4").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
+    };
+    const QImage shown = grab();
+    QStringList crowded;
+    int checked = 0;
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        const QString text = textOf(c);
+        if (c->isHidden() || text.trimmed().isEmpty())
+            continue;
+        setTextOf(c, QString());
+        const QList<QRect> inked = differing(shown, grab(), window->palette().color(QPalette::Window).rgb());
+        setTextOf(c, text);
+        QCOMPARE(grab(), shown);
+        QVERIFY2(!inked.isEmpty(), qPrintable(c->objectName()));
+        ++checked;
+        // the box a text may ink: inside its own border, and inside the lines
+        // of the frames that hold it (a frame's own caption stands on its top
+        // line, between its sides)
+        QRect room = inWindow(c, c->rect());
+        if (auto* f = qobject_cast<QFrame*>(c); f && f->frameWidth() > 0 && !qobject_cast<tk::Frame*>(c)) {
+            const int b = f->frameWidth() + kClear;
+            room &= inWindow(c, c->rect()).adjusted(b, b, -b, -b);
+        }
+        for (const auto* frame : window->findChildren<tk::Frame*>()) {
+            const QRect box = inWindow(frame, frame->rect());
+            if (frame->isHidden() || (frame != c && !box.contains(inWindow(c, c->rect()))))
+                continue;
+            const int top = frame == c ? box.top() : box.top() + QFontMetrics(frame->font()).height() / 2 + 2 + kClear;
+            room &= QRect(QPoint(box.left() + 2 + kClear, top), QPoint(box.right() - 2 - kClear, box.bottom() - 2 - kClear));
+        }
+        for (const QRect& ink : inked) {
+            const QString what = c->objectName() + QStringLiteral(" \"%1\" inked at %2").arg(text, span(ink));
+            if (!room.contains(ink))
+                crowded << what + QStringLiteral(" outside %1").arg(span(room));
+            // clear of every other control: one that holds it, or lies
+            // behind the whole of it, is a frame round it; one it holds is
+            // part of it
+            for (QWidget* other : window->findChildren<QWidget*>()) {
+                if (other == c || other->isHidden() || other->isAncestorOf(c) || c->isAncestorOf(other)
+                    || other->objectName().isEmpty() || inWindow(other, other->rect()).contains(inWindow(c, c->rect())))
+                    continue;
+                const QRect there = inWindow(other, other->rect());
+                if (there.intersects(ink.adjusted(-kClear, -kClear, kClear, kClear)))
+                    crowded << what + QStringLiteral(" beside %1 at %2").arg(other->objectName(), span(there));
+            }
+        }
+    }
+    QVERIFY(checked >= 30);
+    QVERIFY2(crowded.isEmpty(), qPrintable(crowded.join(QStringLiteral("\n"))));
+}

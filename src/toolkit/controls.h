@@ -403,7 +403,6 @@ public:
     // Whether a caption too wide for its room is drawn smaller rather than
     // cut: on for a number, every digit of which must show.
     void setShowsEveryLetter(bool on);
-    bool showsEveryLetter() const { return everyLetter_; }
     // The largest pixel size the caption may be drawn in, asked each time it
     // is laid out (0: its font's own); smaller than its font's, the caption
     // stands on its font's line. Two captions read as one figure take

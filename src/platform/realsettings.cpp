@@ -728,6 +728,11 @@ bool RealSettings::finishCommit(const QString& commitFile)
 bool RealSettings::prepare(const QStringList& apps)
 {
     startCall();
+    // Without a configuration folder there is nothing to ready (and nothing
+    // a save can write).
+    const QString dir = folderPath();
+    if (dir.isEmpty())
+        return true;
     for (const QString& app : apps) {
         const QString file = fileName(app);
         if (file.isEmpty())
@@ -738,9 +743,6 @@ bool RealSettings::prepare(const QStringList& apps)
             return fail(file, notRegularReason(code));
         }
     }
-    const QString dir = folderPath();
-    if (dir.isEmpty())
-        return true;
     // A save that a kill or a power cut cut off after its commit is
     // completed, one cut off before it undone. A rename that fails stops the
     // start: the files would be read half saved. A flush that fails does not:

@@ -439,10 +439,49 @@ bool RealSettings::createFresh(const QString& path, int& fd, const QString& blam
     return checked(files_.create(path, fd), blame);
 }
 
+bool RealSettings::readyFolder(const QString& dir)
+{
+    // The folders missing on the way to `dir`, nearest first. Anything but a
+    // missing name (a file where a folder should be, a read-only disk) is
+    // told with the system's own reason when the folder below it is made.
+    QStringList missing;
+    QString at = QDir::cleanPath(dir);
+    struct stat st {};
+    const int there = files_.status(at, true, st);
+    if (there == 0 && !S_ISDIR(st.st_mode))
+        return checked(ENOTDIR, dir);
+    if (there != 0 && there != ENOENT)
+        return checked(there, dir);
+    while (files_.status(at, true, st) == ENOENT) {
+        missing.prepend(at);
+        const QString up = QFileInfo(at).path();
+        if (up == at)
+            break;
+        at = up;
+    }
+    // Each folder made is an entry of the folder above it, which is flushed
+    // before a save into it can return true: without that a power cut could
+    // take the new folder, and the record in it, away. A flush that fails
+    // is tried again by the next save.
+    for (const QString& folder : std::as_const(missing)) {
+        if (!checked(files_.makeFolder(folder), folder))
+            return false;
+        const QString above = QFileInfo(folder).path();
+        if (!unflushedFolders.contains(above))
+            unflushedFolders << above;
+    }
+    while (!unflushedFolders.isEmpty()) {
+        if (!checked(files_.syncFolder(unflushedFolders.last()), unflushedFolders.last()))
+            return false;
+        unflushedFolders.removeLast();
+    }
+    return true;
+}
+
 bool RealSettings::saveAll(const QStringList& apps, const QList<SettingsValue>& accepted)
 {
     const QString dir = folderPath();
-    if (!checked(files_.makeFolder(dir), dir))
+    if (!readyFolder(dir))
         return false;
     // A save of this run that was cut off after its commit (a rename that
     // failed) is completed before anything newer is written; while it cannot

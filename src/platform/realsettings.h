@@ -127,6 +127,9 @@ private:
     // Makes a file of the shared folder afresh for writing (see the .cpp);
     // a failure to make it is laid on `blame`.
     bool createFresh(const QString& path, int& fd, const QString& blame);
+    // Makes the folder and any folder missing above it, each flushed into
+    // the folder that holds it.
+    bool readyFolder(const QString& dir);
     // Saves the accepted values of these applications' files as one.
     bool saveAll(const QStringList& apps, const QList<SettingsValue>& accepted);
     // The new text of an application's file: every key it holds now with the
@@ -151,6 +154,8 @@ private:
     // The applications whose files this store keeps, fixed when it is made:
     // the only files a commit file may name.
     QStringList owned;
+    // Folders that hold a folder this store made, not yet flushed.
+    QStringList unflushedFolders;
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
@@ -54,9 +55,20 @@ public:
         return ::access(encoded(path).constData(), W_OK) == 0 ? 0 : errno;
     }
 
+    int resolve(const QString& path, QString& resolved) override
+    {
+        resolved.clear();
+        char* full = ::realpath(encoded(path).constData(), nullptr);
+        if (!full)
+            return errno;
+        resolved = QFile::decodeName(full);
+        ::free(full);
+        return 0;
+    }
+
     int makeFolder(const QString& dir) override
     {
-        return QDir().mkpath(dir) ? 0 : EACCES;
+        return ::mkdir(encoded(dir).constData(), 0777) == 0 ? 0 : errno;
     }
 
     int create(const QString& path, int& fd) override

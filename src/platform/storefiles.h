@@ -25,7 +25,11 @@ public:
     virtual int read(const QString& path, bool followLink, QByteArray& text) = 0;
     // Whether the file may be written by this user (access W_OK).
     virtual int writable(const QString& path) = 0;
-    // Makes the folder and any missing folder above it.
+    // The path with every link in it followed, "." and ".." resolved
+    // (realpath): the file a name reaches. Fails (ENOENT, ELOOP, ...) when
+    // the path or a link on its way leads nowhere.
+    virtual int resolve(const QString& path, QString& resolved) = 0;
+    // Makes one folder (mkdir); the folder above it must exist.
     virtual int makeFolder(const QString& dir) = 0;
 
     // Makes a new file for writing: it must not exist yet and the name must

@@ -55,6 +55,7 @@ public:
         return real.read(path, followLink, text);
     }
     int writable(const QString& path) override { return real.writable(path); }
+    int resolve(const QString& path, QString& resolved) override { return real.resolve(path, resolved); }
     int makeFolder(const QString& dir) override { return real.makeFolder(dir); }
     int create(const QString& path, int& fd) override
     {

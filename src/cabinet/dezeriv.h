@@ -89,18 +89,29 @@ public:
     // goes to the store, saved on the store's own thread. A crash or a power
     // cut then loses at most the game in flight. Nothing after the exit.
     void keeprecord();
-    // The text that tells the player a save failed: the file that failed
-    // and the system's reason, then what the record holds now (nothing of
-    // the save, the save decided and completed later, or the save in place
-    // but perhaps not on the disk) and, unless the game is `ending`, that
-    // play can go on. Without arguments, those of the store's last failure.
+    // The record as the options window's opening writes it, handed to the
+    // store's thread like keeprecord()'s: the window never waits for the
+    // disk to show itself.
+    void saveplayerlater(NameKey name);
+    // Whether the record on the disk is behind the one in play: a save waits
+    // or is under way, or one failed and none has worked since. The values
+    // in play are then the record; the disk's are older.
+    bool recordbehind() const;
+    // The text that tells the player a save failed: the file or folder that
+    // failed and the system's reason, then what the record holds now
+    // (nothing of the save, the save decided and completed later, the save
+    // in place but perhaps not on the disk, the save kept with a file left
+    // over, or the save taken back where the disk may not have kept that)
+    // and, unless the game is `ending`, that play can go on. Without
+    // arguments, those of the store's last failure.
     QString savefailedtext() const;
     static QString savefailedtext(const QString& file, const QString& reason,
                                   platform::SaveFailure kind = platform::SaveFailure::Unchanged,
-                                  bool ending = true);
-    // Tells the player in a message box (the options window's saves).
-    // Returns false when the game ended while the box was open.
-    bool tellsavefailed();
+                                  bool ending = true, platform::FailedOn on = platform::FailedOn::File);
+    // Tells the player in a message box (the options window's saves), with
+    // `more` as a last paragraph. Returns false when the game ended while
+    // the box was open.
+    bool tellsavefailed(const QString& more = QString());
     void writemeters();                      // credit and jackpot meters
 
     // ---- start-up and shutdown ----
@@ -337,7 +348,8 @@ private:
     void wireFeatures();
 
     // The record's saves during play, told back here.
-    void recordsaved(bool ok, const QString& file, const QString& reason, platform::SaveFailure kind);
+    void recordsaved(bool ok, const QString& file, const QString& reason, platform::SaveFailure kind,
+                     platform::FailedOn on);
     QList<platform::SettingsValue> recordbatch(NameKey name, const Books& b) const;
 
     platform::Services svc;

@@ -92,9 +92,17 @@ int runprogram(platform::StoreLock& lock, const std::function<platform::Services
         const QString file = tk::unbrokenPath(chosen.settings->lastErrorFile());
         const QString reason = chosen.settings->lastErrorReason();
         if (chosen.settings->lastErrorNotAFile()) {
-            tk::msgbox(QStringLiteral("The player's record file %1 is not a regular file. Move it out of the way, "
-                                      "then start the game again.")
-                           .arg(file),
+            // The record file itself (or a link there that leads to no
+            // regular file), or something at a name a save makes.
+            const bool record = chosen.settings->lastErrorFile().endsWith(QLatin1String(".ini"));
+            const QString link = reason.startsWith(QLatin1String("a link")) ? QStringLiteral(": it is ") + reason
+                                                                                : QString();
+            tk::msgbox(record ? QStringLiteral("The player's record file %1 is not a regular file%2. Move it out of "
+                                               "the way, then start the game again.")
+                                    .arg(file, link)
+                              : QStringLiteral("The game saves the player's record through %1, and something else is "
+                                               "there (%2). Move it out of the way, then start the game again.")
+                                    .arg(file, reason),
                        tk::vbCritical);
             return 1;
         }
@@ -108,10 +116,15 @@ int runprogram(platform::StoreLock& lock, const std::function<platform::Services
         }
         // The record is whole (a flush or a removal failed): the player is
         // told, and the game starts.
-        tk::msgbox(QStringLiteral("The game readied the player's record, but the disk reported an error for %1: "
-                                  "%2.\n\nThe record is whole and the game goes on, but it may not survive a power cut "
-                                  "as it stands.")
-                       .arg(file, reason),
+        const bool untidied = chosen.settings->lastErrorKind() == platform::SaveFailure::Untidied;
+        tk::msgbox(untidied ? QStringLiteral("The game readied the player's record, but could not tidy up %1, which "
+                                             "it no longer needs: %2.\n\nThe record is whole and kept, and the game "
+                                             "goes on; the next save tries again.")
+                                  .arg(file, reason)
+                            : QStringLiteral("The game readied the player's record, but the disk reported an error for "
+                                             "%1: %2.\n\nThe record is whole and the game goes on, but it may not "
+                                             "survive a power cut as it stands.")
+                                  .arg(file, reason),
                    tk::vbExclamation);
         if (platform::exitRequested())
             return 0;

@@ -147,6 +147,18 @@ bool dezeriv::saveplayer(NameKey name)
     return saved;
 }
 
+void dezeriv::saveplayerlater(NameKey name)
+{
+    if (slotnumber() == 0 || !records)
+        return;
+    records->saveLater(recordbatch(name, books()));
+}
+
+bool dezeriv::recordbehind() const
+{
+    return records && records->behind();
+}
+
 void dezeriv::keeprecord()
 {
     // Nothing is written after the exit, and nothing before the record was
@@ -156,7 +168,8 @@ void dezeriv::keeprecord()
     records->saveLater(recordbatch(NameKey::AfterGames, exitbooks()));
 }
 
-void dezeriv::recordsaved(bool ok, const QString& file, const QString& reason, platform::SaveFailure kind)
+void dezeriv::recordsaved(bool ok, const QString& file, const QString& reason, platform::SaveFailure kind,
+                          platform::FailedOn on)
 {
     // A failed save is told once; play goes on, and every later save tries
     // again. Once one has worked, a new failure is told again.
@@ -174,43 +187,52 @@ void dezeriv::recordsaved(bool ok, const QString& file, const QString& reason, p
     if (savefailuretold)
         return;
     savefailuretold = true;
-    tk::msgbox(savefailedtext(file, reason, kind, false), tk::vbOKOnly | tk::vbCritical,
+    tk::msgbox(savefailedtext(file, reason, kind, false, on), tk::vbOKOnly | tk::vbCritical,
                QStringLiteral("Slots_dezeriv"));
 }
 
 QString dezeriv::savefailedtext() const
 {
     return svc.settings ? savefailedtext(svc.settings->lastErrorFile(), svc.settings->lastErrorReason(),
-                                         svc.settings->lastErrorKind(), quitting)
+                                         svc.settings->lastErrorKind(), quitting, svc.settings->lastErrorOn())
                         : savefailedtext(QString(), QString(), platform::SaveFailure::Unchanged, quitting);
 }
 
-QString dezeriv::savefailedtext(const QString& file, const QString& reason, platform::SaveFailure kind, bool ending)
+QString dezeriv::savefailedtext(const QString& file, const QString& reason, platform::SaveFailure kind, bool ending,
+                                platform::FailedOn on)
 {
+    using platform::FailedOn;
     using platform::SaveFailure;
     const QString path = tk::unbrokenPath(file);
-    // The first paragraph: what failed, with the file and the system's
-    // reason; the second: what the record holds now, and what the player
-    // can do.
+    // The first paragraph: what failed, with the file or folder and the
+    // system's reason; the second: what the record holds now, and what the
+    // player can do.
     QString head;
     QString where;
     switch (kind) {
     case SaveFailure::Unchanged:
+    case SaveFailure::Undecided:
         head = QStringLiteral("The game could not save the player's record");
-        where = QStringLiteral("the file %1 could not be written");
+        where = on == FailedOn::MakingFolder ? QStringLiteral(": the folder %1 could not be made")
+            : on == FailedOn::Folder         ? QStringLiteral(": the disk reported an error for the folder %1")
+                                             : QStringLiteral(": the file %1 could not be written");
         break;
     case SaveFailure::Pending:
         head = QStringLiteral("The game could not finish saving the player's record");
-        where = QStringLiteral("the file %1 could not be replaced");
+        where = QStringLiteral(": the file %1 could not be replaced");
         break;
     case SaveFailure::Unflushed:
         head = QStringLiteral("The game saved the player's record, but the disk then reported an error");
-        where = QStringLiteral("for %1");
+        where = on == FailedOn::File ? QStringLiteral(" for %1") : QStringLiteral(" for the folder %1");
+        break;
+    case SaveFailure::Untidied:
+        head = QStringLiteral("The game saved the player's record");
+        where = QStringLiteral(", but could not remove the file %1, which it no longer needs");
         break;
     }
     QString text = head;
     if (!path.isEmpty())
-        text += (kind == SaveFailure::Unflushed ? QStringLiteral(" ") : QStringLiteral(": ")) + where.arg(path);
+        text += where.arg(path);
     if (!reason.isEmpty())
         text += QStringLiteral(": ") + reason;
     text += QStringLiteral(".\n\n");
@@ -238,16 +260,30 @@ QString dezeriv::savefailedtext(const QString& file, const QString& reason, plat
         if (!ending)
             text += QStringLiteral(" Play can go on, and every game saves it again.");
         break;
+    case SaveFailure::Untidied:
+        text += ending ? QStringLiteral("The record is in place and kept; the next start removes the file.")
+                       : QStringLiteral("The record is in place and kept. Play can go on, and the next save tries "
+                                        "again to remove the file.");
+        break;
+    case SaveFailure::Undecided:
+        text += QStringLiteral("The game took this save back, but the disk may not have kept that: after a power "
+                               "cut the record may be this save or the one before it");
+        text += ending ? QStringLiteral(".")
+                       : QStringLiteral(". ") + inplay
+                + QStringLiteral(" If the game ends before a save works, the credit and statistics since the "
+                                 "last save may be lost.");
+        break;
     }
     return text;
 }
 
-bool dezeriv::tellsavefailed()
+bool dezeriv::tellsavefailed(const QString& more)
 {
     // Told here: the `saved` that follows for the batches this save took in
     // does not tell it again.
     savefailuretold = true;
-    return tk::msgbox(savefailedtext(), tk::vbOKOnly | tk::vbCritical, QStringLiteral("Slots_dezeriv")) != tk::vbEnded;
+    const QString text = more.isEmpty() ? savefailedtext() : savefailedtext() + QStringLiteral("\n\n") + more;
+    return tk::msgbox(text, tk::vbOKOnly | tk::vbCritical, QStringLiteral("Slots_dezeriv")) != tk::vbEnded;
 }
 
 void dezeriv::writemeters()

@@ -58,15 +58,16 @@ void BackgroundStore::run()
         wake_.wait(lock, [this] { return ending_ || !waiting_.empty(); });
         if (waiting_.empty())
             return;   // ending, and every batch handed over is saved
-        saving_ = std::move(waiting_.front());
+        saving_ = withUnsaved(std::move(waiting_.front()));
         waiting_.pop_front();
         busy_ = true;
         lock.unlock();
         // saving_ is left alone by the window thread while busy_ is set.
         const bool ok = store_.writeBatch(saving_);
-        tellSaved(ok, store_.lastErrorFile(), store_.lastErrorReason(), store_.lastErrorKind());
+        tellSaved(outcomeOf(ok));
         lock.lock();
         busy_ = false;
+        unsaved_ = ok ? QList<SettingsValue>() : std::move(saving_);
         saving_.clear();
         if (waiting_.empty())
             idle_.notify_all();
@@ -79,9 +80,11 @@ void BackgroundStore::saveLater(const QList<SettingsValue>& values)
     QElapsedTimer took;
     took.start();
     if (!threaded_) {
-        const bool ok = store_.writeBatch(values);
-        emit saved(ok, ok ? QString() : store_.lastErrorFile(), ok ? QString() : store_.lastErrorReason(),
-                   store_.lastErrorKind());
+        const QList<SettingsValue> batch = withUnsaved(values);
+        const bool ok = store_.writeBatch(batch);
+        unsaved_ = ok ? QList<SettingsValue>() : batch;
+        const Outcome o = outcomeOf(ok);
+        emit saved(o.ok, o.file, o.reason, o.kind, o.on);
         return;
     }
     {
@@ -103,6 +106,39 @@ void BackgroundStore::wait()
         return;
     std::unique_lock<std::mutex> lock(mutex_);
     idle_.wait(lock, [this] { return waiting_.empty() && !busy_; });
+}
+
+bool BackgroundStore::behind() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !waiting_.empty() || busy_ || !unsaved_.isEmpty();
+}
+
+QList<SettingsValue> BackgroundStore::withUnsaved(QList<SettingsValue> batch) const
+{
+    // The failed values come after the batch's own, so its first file keeps
+    // naming the save's commit; the batch's own values are the newer.
+    if (unsaved_.isEmpty())
+        return batch;
+    const QSet<QString> keys = keysOf(batch);
+    for (const SettingsValue& v : unsaved_)
+        if (!keys.contains(keyOf(v)))
+            batch.append(v);
+    return batch;
+}
+
+BackgroundStore::Outcome BackgroundStore::outcomeOf(bool ok) const
+{
+    Outcome o;
+    o.ok = ok;
+    if (!ok) {
+        o.file = store_.lastErrorFile();
+        o.reason = store_.lastErrorReason();
+        o.kind = store_.lastErrorKind();
+        o.on = store_.lastErrorOn();
+        o.notAFile = store_.lastErrorNotAFile();
+    }
+    return o;
 }
 
 int BackgroundStore::dropped() const
@@ -127,6 +163,12 @@ QString BackgroundStore::read(const QString& app, const QString& section, const 
         if (busy_)
             if (const SettingsValue* v = valueIn(saving_, app, section, key))
                 return v->value;
+        // A value whose save failed is newer than the disk's (which may
+        // even be half of a save still to be completed).
+        if (const SettingsValue* v = valueIn(unsaved_, app, section, key))
+            return v->value;
+    } else if (const SettingsValue* v = valueIn(unsaved_, app, section, key)) {
+        return v->value;
     }
     // No save handed over holds the key, so none under way changes it: the
     // store reads it at once, beside the save (its reads share nothing with
@@ -141,8 +183,13 @@ bool BackgroundStore::write(const QString& app, const QString& section, const QS
 
 bool BackgroundStore::writeBatch(const QList<SettingsValue>& values)
 {
-    if (!threaded_)
-        return store_.writeBatch(values);
+    if (!threaded_) {
+        const QList<SettingsValue> batch = withUnsaved(values);
+        const bool ok = store_.writeBatch(batch);
+        unsaved_ = ok ? QList<SettingsValue>() : batch;
+        outcome_ = outcomeOf(ok);
+        return ok;
+    }
     // The batches still waiting go into this save: the same final values in
     // one save instead of one after another. Their keys come after this
     // batch's own, so its first file keeps naming the save's commit.
@@ -163,40 +210,77 @@ bool BackgroundStore::writeBatch(const QList<SettingsValue>& values)
     idle_.wait(lock, [this] { return !busy_; });
     // Saved here, on the calling thread; the store's thread finds nothing
     // waiting meanwhile, as only this thread hands batches over.
+    batch = withUnsaved(std::move(batch));
     busy_ = true;
+    saving_ = batch;
     lock.unlock();
     const bool ok = store_.writeBatch(batch);
+    // Read while busy_ keeps the store's thread away from the store.
+    const Outcome outcome = outcomeOf(ok);
     lock.lock();
+    outcome_ = outcome;
+    unsaved_ = ok ? QList<SettingsValue>() : std::move(batch);
+    saving_.clear();
     busy_ = false;
     idle_.notify_all();
     lock.unlock();
     for (int i = 0; i < tookIn; ++i)
-        tellSaved(ok, store_.lastErrorFile(), store_.lastErrorReason(), store_.lastErrorKind());
+        tellSaved(outcome);
     return ok;
 }
 
-void BackgroundStore::tellSaved(bool ok, const QString& file, const QString& reason, SaveFailure kind)
+void BackgroundStore::tellSaved(const Outcome& outcome)
 {
     // Dropped if this object is gone by then.
     QMetaObject::invokeMethod(
-        this,
-        [this, ok, file = ok ? QString() : file, reason = ok ? QString() : reason, kind] {
-            emit saved(ok, file, reason, kind);
-        },
+        this, [this, outcome] { emit saved(outcome.ok, outcome.file, outcome.reason, outcome.kind, outcome.on); },
         Qt::QueuedConnection);
 }
 
-QString BackgroundStore::lastError() const { return store_.lastError(); }
-QString BackgroundStore::lastErrorFile() const { return store_.lastErrorFile(); }
-QString BackgroundStore::lastErrorReason() const { return store_.lastErrorReason(); }
-SaveFailure BackgroundStore::lastErrorKind() const { return store_.lastErrorKind(); }
-bool BackgroundStore::lastErrorNotAFile() const { return store_.lastErrorNotAFile(); }
+// The outcome of the last call that waited, as it was when the call ended:
+// a save on the store's thread since then does not change it.
+QString BackgroundStore::lastError() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return outcome_.ok ? QString() : outcome_.file + QLatin1String(": ") + outcome_.reason;
+}
+QString BackgroundStore::lastErrorFile() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return outcome_.file;
+}
+QString BackgroundStore::lastErrorReason() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return outcome_.reason;
+}
+SaveFailure BackgroundStore::lastErrorKind() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return outcome_.kind;
+}
+FailedOn BackgroundStore::lastErrorOn() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return outcome_.on;
+}
+bool BackgroundStore::lastErrorNotAFile() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return outcome_.notAFile;
+}
 bool BackgroundStore::blocksOnDisk() const { return store_.blocksOnDisk(); }
 
 bool BackgroundStore::prepare(const QStringList& apps)
 {
     wait();
-    return store_.prepare(apps);
+    // Nothing is handed over during the start, and the store's thread has
+    // nothing to save: the store is the calling thread's alone.
+    const bool ok = store_.prepare(apps);
+    const Outcome outcome = outcomeOf(ok);
+    std::lock_guard<std::mutex> lock(mutex_);
+    outcome_ = outcome;
+    return ok;
 }
 
 } // namespace platform

@@ -8,6 +8,9 @@
 // the game waits for (the exit's, the options window's) takes in the batches
 // still waiting, so it waits at most for the save under way and its own, and
 // is never overtaken by an older one.
+// A batch whose save failed is not forgotten: its values answer reads in
+// place of the older ones on the disk, and go into every later save until
+// one works, so nothing in play is ever replaced by an older record.
 #include "platform/services.h"
 
 #include <QObject>
@@ -38,12 +41,14 @@ public:
     // The batches it took in are told with `saved` like any other (queued,
     // so the caller, who has the outcome in hand, tells the player first).
     bool writeBatch(const QList<SettingsValue>& values) override;
-    // The failure of the last call that waited (writeBatch, write, prepare);
-    // a background save's failure comes with `saved`.
+    // The failure of the last call that waited (writeBatch, write, prepare),
+    // kept here when the call ends; a background save's failure comes with
+    // `saved`.
     QString lastError() const override;
     QString lastErrorFile() const override;
     QString lastErrorReason() const override;
     SaveFailure lastErrorKind() const override;
+    FailedOn lastErrorOn() const override;
     bool lastErrorNotAFile() const override;
     // Those of the store behind.
     bool blocksOnDisk() const override;
@@ -56,6 +61,10 @@ public:
     void saveLater(const QList<SettingsValue>& values);
     // Returns once every batch handed over is saved.
     void wait();
+    // Whether the store on the disk is behind the values handed over: a
+    // batch waits or is being saved, or a save failed and no later one has
+    // worked yet.
+    bool behind() const;
     // Batches handed over so far, those dropped for a newer one (never
     // saved or told), those taken into a save the game waited for (told
     // with it), and the window thread's time in handing them over
@@ -69,12 +78,25 @@ signals:
     // A batch handed over to saveLater() is saved (ok) or could not be (the
     // file, the system's reason, and what the save left); on the thread that
     // made this object, after the save.
-    void saved(bool ok, const QString& file, const QString& reason, platform::SaveFailure kind);
+    void saved(bool ok, const QString& file, const QString& reason, platform::SaveFailure kind,
+               platform::FailedOn on);
 
 private:
+    // What a call of the store behind left.
+    struct Outcome {
+        bool ok = true;
+        QString file, reason;
+        SaveFailure kind = SaveFailure::Unchanged;
+        FailedOn on = FailedOn::File;
+        bool notAFile = false;
+    };
     void run();
+    // What the store's last call left; on the thread that made it.
+    Outcome outcomeOf(bool ok) const;
+    // The batch with the values of failed saves that it does not hold.
+    QList<SettingsValue> withUnsaved(QList<SettingsValue> batch) const;
     // Tells `saved` from the event loop of the thread that made this object.
-    void tellSaved(bool ok, const QString& file, const QString& reason, SaveFailure kind);
+    void tellSaved(const Outcome& outcome);
 
     SettingsStore& store_;
     const bool threaded_;
@@ -87,6 +109,9 @@ private:
     QList<SettingsValue> saving_;   // the batch being saved on the thread
     bool busy_ = false;
     bool ending_ = false;
+    // The values of the saves that failed since the last one that worked.
+    QList<SettingsValue> unsaved_;
+    Outcome outcome_;   // of the last call that waited
     int dropped_ = 0;
     int takenIn_ = 0;
     std::thread thread_;

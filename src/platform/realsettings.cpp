@@ -134,8 +134,8 @@ void escapedString(const QString& text, QByteArray& out)
     const qsizetype start = out.size();
     bool needsQuotes = false;
     bool escapeNextIfDigit = false;
-    QStringEncoder toUtf8(QStringEncoder::Utf8);
-    for (QChar qc : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar qc = text.at(i);
         const uint ch = qc.unicode();
         if (ch == ';' || ch == ',' || ch == '=')
             needsQuotes = true;
@@ -175,8 +175,16 @@ void escapedString(const QString& text, QByteArray& out)
                 // it reads back wherever it stands.
                 out += "\\xfeff";
                 escapeNextIfDigit = true;
+            } else if (qc.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                out += QStringView(text).mid(i, 2).toUtf8();
+                ++i;
+            } else if (qc.isSurrogate()) {
+                // Half of a pair alone (a name pasted from elsewhere) has no
+                // UTF-8 form: written as an escape, it reads back as it was.
+                out += "\\x" + QByteArray::number(ch, 16);
+                escapeNextIfDigit = true;
             } else {
-                out += QByteArray(toUtf8(qc));
+                out += QStringView(&qc, 1).toUtf8();
             }
         }
     }
@@ -264,11 +272,31 @@ QByteArray digest(const QByteArray& text)
 }
 
 // The commit file's first and last lines; between them one line per file:
-// "<temporary name> <file name> <size> <digest>", names within the folder.
-const QByteArray kCommitHead = "slots-settings-commit 1";
+// "<temporary file> <file> <size> <digest>" (see commitEntryName()). The
+// first form named only files of its own folder, by their names, which
+// read the same.
+const QByteArray kCommitHead = "slots-settings-commit 2";
+const QByteArray kCommitHeadByName = "slots-settings-commit 1";
 const QByteArray kCommitEnd = "end";
 const QLatin1String kTemporarySuffix(".new");
 const QLatin1String kCommitSuffix(".ini.commit");
+
+// A file as a commit file names it: by its name alone when it lies in the
+// commit's own folder (a folder moved whole keeps its commit), else by its
+// whole path; percent-encoded, so that no blank or line break splits it.
+QByteArray commitEntryName(const QString& dir, const QString& file)
+{
+    const QFileInfo info(file);
+    const QString name = QDir::cleanPath(info.path()) == QDir::cleanPath(dir) ? info.fileName() : file;
+    return QFile::encodeName(name).toPercentEncoding("/");
+}
+
+// The file a commit file's entry names.
+QString commitEntryPath(const QString& dir, const QByteArray& entry)
+{
+    const QString name = QFile::decodeName(QByteArray::fromPercentEncoding(entry));
+    return QDir::cleanPath(name.contains(QLatin1Char('/')) ? name : QDir(dir).filePath(name));
+}
 
 } // namespace
 
@@ -375,6 +403,7 @@ void RealSettings::startCall()
     notAFile = false;
     stage = SaveFailure::Unchanged;
     failure = SaveFailure::Unchanged;
+    on = FailedOn::File;
 }
 
 bool RealSettings::fail(const QString& file, const QString& reason)
@@ -391,6 +420,13 @@ bool RealSettings::checked(int code, const QString& file)
 {
     // True when the step went well; a failure is recorded for the call.
     return code != 0 ? fail(file, systemReason(code)) : true;
+}
+
+bool RealSettings::checkedFolder(int code, const QString& dir, FailedOn what)
+{
+    if (code != 0 && error.isEmpty())
+        on = what;
+    return checked(code, dir);
 }
 
 bool RealSettings::writeBatch(const QList<SettingsValue>& values)
@@ -449,9 +485,9 @@ bool RealSettings::readyFolder(const QString& dir)
     struct stat st {};
     const int there = files_.status(at, true, st);
     if (there == 0 && !S_ISDIR(st.st_mode))
-        return checked(ENOTDIR, dir);
+        return checkedFolder(ENOTDIR, dir, FailedOn::MakingFolder);
     if (there != 0 && there != ENOENT)
-        return checked(there, dir);
+        return checkedFolder(there, dir, FailedOn::MakingFolder);
     while (files_.status(at, true, st) == ENOENT) {
         missing.prepend(at);
         const QString up = QFileInfo(at).path();
@@ -464,17 +500,62 @@ bool RealSettings::readyFolder(const QString& dir)
     // take the new folder, and the record in it, away. A flush that fails
     // is tried again by the next save.
     for (const QString& folder : std::as_const(missing)) {
-        if (!checked(files_.makeFolder(folder), folder))
+        if (!checkedFolder(files_.makeFolder(folder), folder, FailedOn::MakingFolder))
             return false;
         const QString above = QFileInfo(folder).path();
         if (!unflushedFolders.contains(above))
             unflushedFolders << above;
     }
     while (!unflushedFolders.isEmpty()) {
-        if (!checked(files_.syncFolder(unflushedFolders.last()), unflushedFolders.last()))
+        if (!checkedFolder(files_.syncFolder(unflushedFolders.last()), unflushedFolders.last()))
             return false;
         unflushedFolders.removeLast();
     }
+    return true;
+}
+
+QString RealSettings::commitPath() const
+{
+    // One name for every save, whatever its first file: the first
+    // application's. A start looks for no other.
+    return owned.isEmpty() ? QString() : QDir(folderPath()).filePath(owned.first() + kCommitSuffix);
+}
+
+bool RealSettings::recordFile(const QString& app, QString& real)
+{
+    // A record file the player keeps as a link (into a folder of dotfiles,
+    // a synced folder) is saved where the link leads, and the link stays.
+    // Anything else that is not a regular file is never opened or written
+    // through: it has to be moved out of the way.
+    const QString named = fileName(app);
+    real = named;
+    struct stat st {};
+    const int code = files_.status(named, false, st);
+    if (code == ENOENT || code == ENOTDIR)
+        return true;   // nothing there yet: the save makes it as named
+    if (code != 0)
+        return checked(code, named);
+    if (S_ISREG(st.st_mode))
+        return true;
+    if (!S_ISLNK(st.st_mode)) {
+        notAFile = true;
+        return fail(named, notRegularReason(S_ISDIR(st.st_mode) ? EISDIR : 0));
+    }
+    QString target;
+    const int resolved = files_.resolve(named, target);
+    if (resolved != 0) {
+        notAFile = true;
+        return fail(named, QStringLiteral("a link that leads to no file: %1").arg(systemReason(resolved)));
+    }
+    struct stat ts {};
+    const int there = files_.status(target, false, ts);
+    if (there != 0)
+        return checked(there, target);
+    if (!S_ISREG(ts.st_mode)) {
+        notAFile = true;
+        return fail(named, QStringLiteral("a link to %1, which is not a regular file").arg(target));
+    }
+    real = target;
     return true;
 }
 
@@ -486,20 +567,18 @@ bool RealSettings::saveAll(const QStringList& apps, const QList<SettingsValue>& 
     // A save of this run that was cut off after its commit (a rename that
     // failed) is completed before anything newer is written; while it cannot
     // be, nothing newer is: nothing of this save reaches the files.
-    for (const QString& app : std::as_const(owned)) {
-        const QString pending = QDir(dir).filePath(app + kCommitSuffix);
-        if (anyEntry(pending) && !finishCommit(pending)) {
-            failure = SaveFailure::Unchanged;
-            return false;
-        }
+    const QString commitFile = commitPath();
+    if (anyEntry(commitFile) && !finishCommit(commitFile)) {
+        failure = SaveFailure::Unchanged;
+        return false;
     }
     stage = SaveFailure::Unchanged;
-    const QString commitFile = QDir(dir).filePath(apps.first() + kCommitSuffix);
 
     std::vector<Pending> files;
     for (const QString& app : std::as_const(apps)) {
         Pending p;
-        p.file = fileName(app);
+        if (!recordFile(app, p.file))
+            return false;
         p.temporary = p.file + kTemporarySuffix;
         QList<SettingsValue> ofApp;
         for (const SettingsValue& v : std::as_const(accepted))
@@ -514,19 +593,31 @@ bool RealSettings::saveAll(const QStringList& apps, const QList<SettingsValue>& 
     }
     if (files.empty())
         return true;
+    // The folders that hold the files: the configuration folder, or where
+    // the player's links lead.
+    QStringList folders;
+    for (const Pending& p : files)
+        if (!folders.contains(QFileInfo(p.file).path()))
+            folders << QFileInfo(p.file).path();
 
     // Until the commit file is whole, a failure leaves the old files: what
     // was made so far is removed, the temporary files first (a commit file
     // whose temporary files are gone and whose files hold other texts is
     // undone at the next start). A kill's leftovers go at the next prepare().
+    // Once a commit file may have reached the disk, its removal must reach
+    // it too: until it has, a power cut may bring it back whole, and the
+    // start then completes the save.
     auto undo = [&](bool withCommit) {
         if (stopped)
             return false;
         for (const Pending& p : files)
             files_.remove(p.temporary);
         if (withCommit) {
-            files_.remove(commitFile);
-            files_.syncFolder(dir);
+            int code = files_.remove(commitFile);
+            if (code == 0)
+                code = files_.syncFolder(dir);
+            if (code != 0 && code != ENOENT)
+                failure = SaveFailure::Undecided;
         }
         return false;
     };
@@ -547,16 +638,23 @@ bool RealSettings::saveAll(const QStringList& apps, const QList<SettingsValue>& 
         // In place: a failure from here leaves the new file, which may not
         // survive a power cut until the folder is flushed.
         stage = SaveFailure::Unflushed;
-        if (step(SaveStep::SyncFolder, dir))
-            checked(files_.syncFolder(dir), dir);
+        if (step(SaveStep::SyncFolder, folders.first()))
+            checkedFolder(files_.syncFolder(folders.first()), folders.first());
         return error.isEmpty();
     }
 
+    // The temporary files' names are on the disk before the commit file that
+    // names them: a commit file whose temporary file a power cut took away
+    // could only be undone, and after a first rename that would leave the
+    // files half saved. The commit's own folder is flushed with it below.
+    for (const QString& folder : std::as_const(folders))
+        if (folder != dir && !checkedFolder(files_.syncFolder(folder), folder))
+            return undo(false);
+
     QByteArray commit = kCommitHead + '\n';
     for (const Pending& p : files)
-        commit += QFile::encodeName(QFileInfo(p.temporary).fileName()) + ' '
-            + QFile::encodeName(QFileInfo(p.file).fileName()) + ' ' + QByteArray::number(p.text.size()) + ' '
-            + digest(p.text) + '\n';
+        commit += commitEntryName(dir, p.temporary) + ' ' + commitEntryName(dir, p.file) + ' '
+            + QByteArray::number(p.text.size()) + ' ' + digest(p.text) + '\n';
     commit += kCommitEnd + '\n';
     if (!step(SaveStep::WriteCommit, commitFile))
         return undo(true);
@@ -569,7 +667,7 @@ bool RealSettings::saveAll(const QStringList& apps, const QList<SettingsValue>& 
         checked(files_.sync(fd), commitFile);
     const int closed = files_.close(fd);
     if (error.isEmpty() && checked(closed, commitFile))
-        checked(files_.syncFolder(dir), dir);
+        checkedFolder(files_.syncFolder(dir), dir);
     if (!error.isEmpty())
         return undo(true);
 
@@ -595,12 +693,19 @@ bool RealSettings::saveAll(const QStringList& apps, const QList<SettingsValue>& 
     // completes them after a power cut. A flush that fails keeps it, for the
     // next save or start to flush again.
     stage = SaveFailure::Unflushed;
-    if (step(SaveStep::SyncFolder, dir))
-        checked(files_.syncFolder(dir), dir);
+    for (const QString& folder : std::as_const(folders))
+        if (error.isEmpty() && step(SaveStep::SyncFolder, folder))
+            checkedFolder(files_.syncFolder(folder), folder);
+    // The save is whole on the disk; the commit file is no longer needed.
+    // Its removal is not flushed: a commit file that a power cut brings back
+    // names files that already hold its texts, and the next start or save
+    // only removes it again.
+    stage = SaveFailure::Untidied;
     if (error.isEmpty() && step(SaveStep::RemoveCommit, commitFile))
         checked(files_.remove(commitFile), commitFile);
     return error.isEmpty();
 }
+
 
 bool RealSettings::step(SaveStep at, const QString& file)
 {
@@ -628,11 +733,6 @@ bool RealSettings::newText(Pending& p, const QList<SettingsValue>& values)
     QMap<QString, QVariant> all;
     QMap<QString, QByteArrayList> kept;
     QByteArray current;
-    int code = 0;
-    if (!regularOrMissing(file, &code)) {
-        notAFile = true;
-        return fail(file, notRegularReason(code));
-    }
     struct stat st {};
     const bool exists = files_.status(file, true, st) == 0;
     if (exists) {
@@ -678,14 +778,23 @@ bool RealSettings::writeTemporary(Pending& p)
 bool RealSettings::finishCommit(const QString& commitFile)
 {
     stage = SaveFailure::Unchanged;
-    const QString dir = QFileInfo(commitFile).absolutePath();
-    // The files a commit may name: the store's own, "<app>.ini" with its
-    // temporary file "<app>.ini.new". The folder is shared with every
-    // program of the user; no other file is ever renamed or removed.
-    QList<QByteArray> ownFiles;
-    for (const QString& app : std::as_const(owned))
-        ownFiles << QFile::encodeName(app + QLatin1String(".ini"));
-    QList<QByteArrayList> entries;
+    const QString dir = QFileInfo(commitFile).path();
+    // The files a commit may name: the store's own record files as they
+    // resolve now, each with its temporary file "<file>.new" beside it. The
+    // folders are shared with every program of the user; no other file is
+    // ever renamed or removed.
+    QStringList ownFiles;
+    for (const QString& app : std::as_const(owned)) {
+        QString real;
+        if (!recordFile(app, real))
+            return false;
+        ownFiles << QDir::cleanPath(real);
+    }
+    struct Entry {
+        QString temporary, file;
+        QByteArray size, digest;
+    };
+    QList<Entry> entries;
     QByteArray content;
     // Read without following a link or blocking on a named pipe: anything
     // but a regular file is not a whole commit.
@@ -693,15 +802,23 @@ bool RealSettings::finishCommit(const QString& commitFile)
     if (whole) {
         const QByteArrayList lines = content.split('\n');
         // Whole: the head, at least one entry, the end line, nothing after.
-        whole = lines.size() >= 4 && lines.first() == kCommitHead && lines.last().isEmpty()
-            && lines.at(lines.size() - 2) == kCommitEnd;
+        whole = lines.size() >= 4 && (lines.first() == kCommitHead || lines.first() == kCommitHeadByName)
+            && lines.last().isEmpty() && lines.at(lines.size() - 2) == kCommitEnd;
         for (qsizetype i = 1; whole && i < lines.size() - 2; ++i) {
             const QByteArrayList parts = lines.at(i).split(' ');
-            whole = parts.size() == 4 && ownFiles.contains(parts.at(1)) && parts.at(0) == parts.at(1) + ".new";
-            for (const QByteArrayList& e : std::as_const(entries))
-                whole = whole && e.at(1) != parts.at(1);
+            whole = parts.size() == 4;
+            if (!whole)
+                break;
+            Entry e;
+            e.temporary = commitEntryPath(dir, parts.at(0));
+            e.file = commitEntryPath(dir, parts.at(1));
+            e.size = parts.at(2);
+            e.digest = parts.at(3);
+            whole = ownFiles.contains(e.file) && e.temporary == e.file + kTemporarySuffix;
+            for (const Entry& other : std::as_const(entries))
+                whole = whole && other.file != e.file;
             if (whole)
-                entries << parts;
+                entries << e;
         }
     }
     // Each file of a whole commit is either still to be renamed (its
@@ -710,57 +827,66 @@ bool RealSettings::finishCommit(const QString& commitFile)
     // holds that text). Anything else (a temporary file that is not the one
     // named, or one gone while its file holds other text: it never reached
     // the disk) undoes the save, which leaves both files old.
-    QList<QByteArrayList> toRename;
-    for (const QByteArrayList& e : std::as_const(entries)) {
+    QList<Entry> toRename;
+    for (const Entry& e : std::as_const(entries)) {
         if (!whole)
             break;
-        const QString temporary = QDir(dir).filePath(QFile::decodeName(e.at(0)));
-        const QString file = QDir(dir).filePath(QFile::decodeName(e.at(1)));
         QByteArray text;
-        const bool there = anyEntry(temporary);
-        if (files_.read(there ? temporary : file, !there, text) != 0)
+        const bool there = anyEntry(e.temporary);
+        if (files_.read(there ? e.temporary : e.file, !there, text) != 0)
             whole = false;
         else
-            whole = QByteArray::number(text.size()) == e.at(2) && digest(text) == e.at(3);
+            whole = QByteArray::number(text.size()) == e.size && digest(text) == e.digest;
         if (there)
             toRename << e;
     }
+    // The folders whose entries this completion changes.
+    QStringList folders;
+    auto changes = [&folders](const QString& file) {
+        if (!folders.contains(QFileInfo(file).path()))
+            folders << QFileInfo(file).path();
+    };
     if (!whole) {
         // Only the store's own temporary files are removed; prepare() removes
         // any other of its own that the commit did not name.
-        for (const QByteArrayList& e : std::as_const(entries)) {
-            const QString temporary = QDir(dir).filePath(QFile::decodeName(e.at(0)));
-            const int code = files_.remove(temporary);
-            if (code != ENOENT)
-                checked(code, temporary);
+        for (const Entry& e : std::as_const(entries)) {
+            const int code = files_.remove(e.temporary);
+            if (code == 0)
+                changes(e.temporary);
+            else if (code != ENOENT)
+                checked(code, e.temporary);
         }
         toRename.clear();
     } else {
         stage = SaveFailure::Pending;
     }
-    for (const QByteArrayList& e : std::as_const(toRename)) {
-        const QString file = QDir(dir).filePath(QFile::decodeName(e.at(1)));
-        if (step(SaveStep::Rename, file))
-            checked(files_.rename(QDir(dir).filePath(QFile::decodeName(e.at(0))), file), file);
+    for (const Entry& e : std::as_const(toRename)) {
+        if (step(SaveStep::Rename, e.file))
+            checked(files_.rename(e.temporary, e.file), e.file);
         if (!error.isEmpty()) {
             // The commit file stays: the files are not read half saved, and
             // the next save or start tries again. What was renamed is
             // flushed (a failure there is the rename's failure still).
-            files_.syncFolder(dir);
+            for (const QString& folder : std::as_const(folders))
+                files_.syncFolder(folder);
             return false;
         }
+        changes(e.file);
     }
     // The renames (or the removals of an undone save) are on the disk before
     // the commit file goes; a flush that fails keeps the commit file, for the
     // next save or start to flush again.
     if (whole)
         stage = SaveFailure::Unflushed;
-    if (error.isEmpty() && step(SaveStep::SyncFolder, dir))
-        checked(files_.syncFolder(dir), dir);
+    for (const QString& folder : std::as_const(folders))
+        if (error.isEmpty() && step(SaveStep::SyncFolder, folder))
+            checkedFolder(files_.syncFolder(folder), folder);
+    // Its removal is not flushed: a commit file that a power cut brings
+    // back names files that hold its texts already (or, undone, temporary
+    // files that are gone), and is only removed again.
+    stage = SaveFailure::Untidied;
     if (error.isEmpty() && step(SaveStep::RemoveCommit, commitFile))
         checked(files_.remove(commitFile), commitFile);
-    if (error.isEmpty() && step(SaveStep::SyncFolder, dir))
-        checked(files_.syncFolder(dir), dir);
     return error.isEmpty();
 }
 
@@ -772,48 +898,59 @@ bool RealSettings::prepare(const QStringList& apps)
     const QString dir = folderPath();
     if (dir.isEmpty())
         return true;
+    // The names a save uses: each record file as it resolves now, with the
+    // temporary file beside it (and beside the name in the configuration
+    // folder, where it was made before the record became a link), and the
+    // commit file. A record file that is not a regular file, or leads to
+    // none, is refused; so is a folder at a name the store makes, which no
+    // save could replace: the game would play on with nothing kept.
+    QStringList temporaries;
     for (const QString& app : apps) {
-        const QString file = fileName(app);
-        if (file.isEmpty())
+        if (fileName(app).isEmpty())
             return fail(app, QStringLiteral("no settings file for this name"));
-        int code = 0;
-        if (!regularOrMissing(file, &code)) {
+        QString real;
+        if (!recordFile(app, real))
+            return false;
+        for (const QString& file : {real, fileName(app)})
+            if (!temporaries.contains(file + kTemporarySuffix))
+                temporaries << file + kTemporarySuffix;
+    }
+    const QStringList names = QStringList(temporaries) << commitPath();
+    for (const QString& name : names) {
+        struct stat st {};
+        if (anyEntry(name, &st) && S_ISDIR(st.st_mode)) {
             notAFile = true;
-            return fail(file, notRegularReason(code));
+            return fail(name, systemReason(EISDIR));
         }
     }
     // A save that a kill or a power cut cut off after its commit is
     // completed, one cut off before it undone. A rename that fails stops the
     // start: the files would be read half saved. A flush that fails does not:
     // the files are whole, and the call tells of it once everything is done.
-    for (const QString& app : apps) {
-        const QString commitFile = QDir(dir).filePath(app + kCommitSuffix);
-        if (anyEntry(commitFile) && !finishCommit(commitFile) && failure == SaveFailure::Pending)
-            return false;
-    }
-    // Temporary files that no commit names, "<file>.new": a save cut off
-    // before its commit. Removed whatever they are, a link or a named pipe
-    // included, without following or opening them; only a folder, which no
-    // save makes, is left. No other name is touched: the folder is shared,
-    // and a player may keep copies of a record beside it under any name.
-    stage = SaveFailure::Unchanged;
-    bool removed = false;
-    for (const QString& app : apps) {
-        const QString temporary = fileName(app) + kTemporarySuffix;
-        struct stat st {};
-        if (!anyEntry(temporary, &st) || S_ISDIR(st.st_mode))
+    if (anyEntry(commitPath()) && !finishCommit(commitPath()) && failure == SaveFailure::Pending)
+        return false;
+    // Temporary files that no commit names: a save cut off before its
+    // commit. Removed whatever they are, a link or a named pipe included,
+    // without following or opening them. No other name is touched: the
+    // folder is shared, and a player may keep copies of a record beside it
+    // under any name. The record is whole whatever becomes of them.
+    stage = SaveFailure::Untidied;
+    QStringList folders;
+    for (const QString& temporary : std::as_const(temporaries)) {
+        if (!anyEntry(temporary))
             continue;
         const int code = files_.remove(temporary);
-        removed |= code == 0;
+        if (code == 0 && !folders.contains(QFileInfo(temporary).path()))
+            folders << QFileInfo(temporary).path();
         if (code != ENOENT)
             checked(code, temporary);
     }
-    // The removals are flushed with the folder. A folder this start did not
-    // change is not flushed: that waits for the disk (some 5 ms) before the
-    // window shows, for nothing (a commit completed or undone above was
+    // The removals are flushed with their folders. A folder this start did
+    // not change is not flushed: that waits for the disk (some 5 ms) before
+    // the window shows, for nothing (a commit completed or undone above was
     // flushed there).
-    if (removed)
-        checked(files_.syncFolder(dir), dir);
+    for (const QString& folder : std::as_const(folders))
+        checkedFolder(files_.syncFolder(folder), folder);
     return error.isEmpty();
 }
 

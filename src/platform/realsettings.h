@@ -29,11 +29,16 @@ public:
     // file's whole new text goes to a temporary file beside it
     // ("<file>.new"), made afresh (never through a link), written, checked
     // and flushed to disk. A file that already holds its text is left alone.
-    // Two changed files: a small commit file ("<first application>.ini.commit")
-    // names them with their sizes and digests and is flushed with the
-    // folder; then each temporary file is renamed over its file, the folder
-    // flushed and the commit file removed. One changed file: its rename
-    // alone, then the folder flushed.
+    // A record file that is a link to a regular file is saved where the link
+    // leads (the temporary file beside that file, that folder flushed), and
+    // the link stays. Two changed files: their folders are flushed, then a
+    // small commit file in the configuration folder
+    // ("<first application>.ini.commit") names them by path with their sizes
+    // and digests and is flushed with the folder; then each temporary file
+    // is renamed over its file, each folder flushed and the commit file
+    // removed. One changed file: its rename alone, then its folder flushed.
+    // A configuration folder (and any folder above it) that is missing is
+    // made, and flushed into the folder that holds it.
     // A save that fails before the commit file is whole leaves every file as
     // it was, byte for byte, and removes what it made; one cut off after it
     // (a kill, a power cut) is completed by the next prepare(). Every step
@@ -48,21 +53,24 @@ public:
     QString lastErrorFile() const override { return errorFile; }
     QString lastErrorReason() const override { return error; }
     SaveFailure lastErrorKind() const override { return failure; }
+    FailedOn lastErrorOn() const override { return on; }
     // Whether the last failure was a record file that exists but is not a
     // regular file (prepare() refuses it): it has to be moved out of the way.
     bool lastErrorNotAFile() const override { return notAFile; }
     // Writes go to the disk and wait for it.
     bool blocksOnDisk() const override { return true; }
     // Before the first read: completes a save whose commit file is whole
-    // (naming only the store's own files) and whose files match it, discards
-    // one that is not, and removes the temporary files ("<file>.new") left by
-    // a save that never reached its commit, whatever they are, without
-    // following them; no other name is touched. Refuses (false, lastError())
-    // a file of these applications that exists but is not a regular file (a
-    // named pipe, a device, a folder: opening it could block the game for
-    // ever; lastErrorNotAFile()), and a save whose rename fails, keeping its
-    // commit file for the next start (lastErrorKind() Pending). A flush that
-    // fails is told the same way (Unflushed) once the rest is done.
+    // (naming only the store's own files, as they resolve now) and whose
+    // files match it, discards one that is not, and removes the temporary
+    // files ("<file>.new") left by a save that never reached its commit,
+    // whatever they are, without following them; no other name is touched.
+    // Refuses (false, lastError(), lastErrorNotAFile()) a record file that
+    // is not a regular file or a link to one (a named pipe, a device, a
+    // folder, a link to nothing: opening it could block the game for ever,
+    // and a save could not keep it) and a folder at a name a save makes;
+    // and a save whose rename fails, keeping its commit file for the next
+    // start (lastErrorKind() Pending). A flush or removal that fails is told
+    // (Unflushed, Untidied) once the rest is done.
     bool prepare(const QStringList& apps) override;
 
     // Steps of a save, in order, for the fault seam below.
@@ -118,6 +126,14 @@ private:
     bool fail(const QString& file, const QString& reason);
     // True when a step's error number is 0; else records the failure.
     bool checked(int code, const QString& file);
+    // The same for a step on a folder.
+    bool checkedFolder(int code, const QString& dir, FailedOn what = FailedOn::Folder);
+    // The commit file of a save of two files.
+    QString commitPath() const;
+    // The file that holds the application's record as its name resolves
+    // now: the name itself, or the regular file a link there leads to.
+    // False (lastErrorNotAFile()) for anything else.
+    bool recordFile(const QString& app, QString& real);
     // Whether anything (even a link to nowhere) has the name.
     bool anyEntry(const QString& path, struct stat* st = nullptr);
     // Whether the path names a regular file (through links) or nothing yet;
@@ -151,6 +167,7 @@ private:
     bool notAFile = false;   // the last failure: a file that is not a regular file
     SaveFailure stage = SaveFailure::Unchanged;     // what a failure now would leave
     SaveFailure failure = SaveFailure::Unchanged;   // what the last failure left
+    FailedOn on = FailedOn::File;                   // what its step worked on
     // The applications whose files this store keeps, fixed when it is made:
     // the only files a commit file may name.
     QStringList owned;

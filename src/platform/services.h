@@ -88,6 +88,17 @@ enum class SaveFailure {
                  // start puts it in place
     Unflushed,   // in place, but the disk reported an error while flushing
                  // it: it may not survive a power cut
+    Untidied,    // in place and flushed; only a file the save no longer
+                 // needs could not be removed
+    Undecided,   // taken back, but the disk reported an error while taking
+                 // it back: a power cut may leave this save or the one before
+};
+
+// What the step that failed worked on.
+enum class FailedOn {
+    File,          // the record file, or a file beside it that a save makes
+    MakingFolder,  // a folder the store makes
+    Folder,        // a folder's entries, flushed to the disk
 };
 
 // The per-user settings store: text values by application, section and key.
@@ -114,6 +125,8 @@ public:
     virtual QString lastErrorReason() const { return lastError(); }
     // What the last failed call left of its values.
     virtual SaveFailure lastErrorKind() const { return SaveFailure::Unchanged; }
+    // What its failing step worked on.
+    virtual FailedOn lastErrorOn() const { return FailedOn::File; }
     // Whether the last failure was a file of the store that exists but is
     // not a regular file (a named pipe, a device, a folder).
     virtual bool lastErrorNotAFile() const { return false; }

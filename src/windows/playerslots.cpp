@@ -32,6 +32,19 @@ void vantrosoptions::machine_Click(int index)
             w.reelspeed = 1;
     };
 
+    // While the disk is behind the record in play (a save failed, or is
+    // still under way), the disk holds an older record of this slot: the
+    // slot in play is shown from memory, never reloaded. Another slot is
+    // chosen only once the current player's record is saved: it would be
+    // lost with the values in play.
+    const bool behind = w.recordbehind();
+    if (behind && index != w.slotnumber() && w.slotnumber() != 0 && !keepcurrentplayer())
+        return;
+    if (behind && index == w.slotnumber()) {
+        fillslot();
+        return;
+    }
+
     w.playerslot = QString::number(index);
     // Defaults for whatever the record lacks. The statistics start from zero
     // too, so a new player never takes over the counts of the one before.
@@ -54,7 +67,33 @@ void vantrosoptions::machine_Click(int index)
         w.loadplayer(index, failed);
     else
         failed(QStringLiteral("reelspeed"));
+    fillslot();
+}
 
+bool vantrosoptions::keepcurrentplayer()
+{
+    auto& w = main;
+    const int current = w.slotnumber();
+    if (w.saveplayer(cabinet::dezeriv::NameKey::Last))
+        return true;
+    // Saved, and only a file it no longer needs left over: the record is
+    // safe on the disk.
+    if (w.services().settings->lastErrorKind() == platform::SaveFailure::Untidied)
+        return true;
+    QPointer<vantrosoptions> self(this);
+    if (!w.tellsavefailed(QStringLiteral("The player slot stays as it is: another slot can be chosen once this "
+                                         "player's record is saved.")) || !self)
+        return false;
+    // The current slot's button is selected again; its choice shows the
+    // record in play.
+    if (tk::OptionButton* b = machine(current))
+        b->setValue(true);
+    return false;
+}
+
+void vantrosoptions::fillslot()
+{
+    auto& w = main;
     player1->setFocus();
     QPointer<vantrosoptions> self(this);
     // The exit ran in the yield: the record it wrote is the last word.

@@ -453,9 +453,13 @@ void vantrosoptions::Form_Load()
     main.finishcoins();
 
     show();
-    // The game may end while the box that tells of a failed save is open, or
-    // at the slot choice's yield: the window then fills itself no further.
-    if (!main.saveplayer(cabinet::dezeriv::NameKey::Last) && (!main.tellsavefailed() || !self))
+    // The record goes to the store's own thread, as after a game: the window
+    // answers at once, whatever the disk. The reads below are answered from
+    // it; a failure is told as a failed save during play is.
+    main.saveplayerlater(cabinet::dezeriv::NameKey::Last);
+    // The game may end while that box is open (a store that saves at once
+    // tells it here): the window then fills itself no further.
+    if (!self || main.exiting())
         return;
 
     // The slot list.
@@ -467,7 +471,9 @@ void vantrosoptions::Form_Load()
         machine(i)->setCaption(shown.isEmpty() ? QStringLiteral("Vacant") : shown);
     }
 
-    // Choosing the current slot reloads it and fills both windows.
+    // Choosing the current slot reloads it (or, while the disk is behind,
+    // keeps the record in play) and fills both windows. The game may end at
+    // the slot choice's yield: the window then fills itself no further.
     if (tk::OptionButton* current = machine(main.slotnumber()))
         current->setValue(true);
     if (!self || main.exiting())

@@ -90,6 +90,12 @@ private:
     // Selects the option buttons that show the player's settings: win
     // counter, payout level, reel speed and sounds.
     void showsettings();
+    // Fills both windows with the current slot's record in play.
+    void fillslot();
+    // Saves the current player's record before another slot is chosen;
+    // tells the player, and selects the current slot again, when it could
+    // not be saved.
+    bool keepcurrentplayer();
     void hideflashers();
 
     QHash<QString, QWidget*> byName_;

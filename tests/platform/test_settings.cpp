@@ -191,7 +191,8 @@ private:
 // them and `failed` names the one that failed.
 class FailingFiles : public platform::StoreFiles {
 public:
-    explicit FailingFiles(int nth) : nth(nth) {}
+    explicit FailingFiles(int nth) : nths{nth} {}
+    explicit FailingFiles(QList<int> nths) : nths(std::move(nths)) {}
     int calls = 0;
     QString failed;
 
@@ -234,12 +235,13 @@ public:
 private:
     bool fails(const QString& what)
     {
-        if (++calls != nth)
+        if (!nths.contains(++calls))
             return false;
-        failed = what;
+        if (failed.isEmpty())
+            failed = what;
         return true;
     }
-    int nth;
+    QList<int> nths;
     platform::StoreFiles& real = platform::StoreFiles::system();
 };
 
@@ -1482,6 +1484,7 @@ private slots:
         // A one-file save has no commit: nothing of it is decided before it
         // is in place.
         QCOMPARE(kinds.contains(SaveFailure::Pending), bothFiles);
+        QCOMPARE(kinds.contains(SaveFailure::Untidied), bothFiles);
         QVERIFY(kinds.contains(SaveFailure::Unchanged));
         QVERIFY(kinds.contains(SaveFailure::Unflushed));
     }
@@ -1501,8 +1504,11 @@ private slots:
             writeFile(dir.filePath("darirarura.ini.commit"),
                       commitText({{"darirarura.ini", kNewMain}, {"davivuz.ini", kNewJackpots}}));
         };
+        // Two renames, the folder flushed, the commit removed. The removal
+        // is not flushed: a commit file that comes back after a power cut
+        // names files that hold its texts already, and is removed again.
         const int total = operationsOf(cutOff, [](RealSettings& store) { return store.prepare(kApps); });
-        QCOMPARE(total, 5);   // two renames, the folder flushed, the commit removed, the folder flushed
+        QCOMPARE(total, 4);
         for (int nth = 1; nth <= total; ++nth) {
             QTemporaryDir folder;
             cutOff(folder.path());
@@ -1510,7 +1516,9 @@ private slots:
             RealSettings store(folder.path(), kApps, disk);
             QVERIFY(!store.prepare(kApps));
             QCOMPARE(store.lastErrorReason(), QString::fromLocal8Bit(strerror(EIO)));
-            QCOMPARE(store.lastErrorKind(), nth <= 2 ? SaveFailure::Pending : SaveFailure::Unflushed);
+            QCOMPARE(store.lastErrorKind(), nth <= 2 ? SaveFailure::Pending
+                                 : nth == 3  ? SaveFailure::Unflushed
+                                             : SaveFailure::Untidied);
             QCOMPARE(QFile::exists(QDir(folder.path()).filePath("darirarura.ini.commit")), nth <= 4);
             RealSettings next(folder.path(), kApps);
             QVERIFY(next.prepare(kApps));

@@ -24,6 +24,7 @@ using testsupport::Machine;
 using Cause = cabinet::dezeriv::ExitCause;
 
 Q_DECLARE_METATYPE(platform::SaveFailure)
+Q_DECLARE_METATYPE(platform::FailedOn)
 
 namespace {
 
@@ -307,6 +308,8 @@ private slots:
     void failedSaveWithoutReason();
     void failureTextSaysWhatHappened_data();
     void failureTextSaysWhatHappened();
+    void failureTextNamesWhatFailed_data();
+    void failureTextNamesWhatFailed();
     void failureDuringPlaySaysWhatTheSaveLeft();
     void failureTextWrapsBetweenWords();
     void failedSaveDuringPlayIsToldOnce();
@@ -466,6 +469,72 @@ void TestExit::failureTextSaysWhatHappened()
     QFETCH(bool, ending);
     QFETCH(QString, text);
     const QString told = cabinet::dezeriv::savefailedtext("/home/kim/.config/darirarura.ini", kReason, kind, ending);
+    QCOMPARE(QString(told).remove(QChar(0x2060)), text);
+}
+
+// A step on a folder is told as one (made, or flushed to the disk), and the
+// two failures that leave a save kept with a file left over, or taken back
+// where the disk may not have kept that, say what they leave.
+void TestExit::failureTextNamesWhatFailed_data()
+{
+    using K = platform::SaveFailure;
+    using On = platform::FailedOn;
+    QTest::addColumn<K>("kind");
+    QTest::addColumn<On>("on");
+    QTest::addColumn<bool>("ending");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    const QString folder = "/home/kim/.config";
+    const QString commit = "/home/kim/.config/darirarura.ini.commit";
+    const QString inPlay = "The credit on the meters is still in play: play can go on, and every game tries to save "
+                           "again. ";
+    QTest::newRow("a folder that could not be made")
+        << K::Unchanged << On::MakingFolder << false << folder
+        << "The game could not save the player's record: the folder " + folder
+            + " could not be made: No space left on device.\n\nNothing of this save reached the record, which stays "
+              "as it was last saved. "
+            + inPlay + "If the game ends before a save works, the credit and statistics since the last save are lost.";
+    QTest::newRow("a folder flush before the save was decided")
+        << K::Unchanged << On::Folder << true << folder
+        << "The game could not save the player's record: the disk reported an error for the folder " + folder
+            + ": No space left on device.\n\nNothing of this save reached the record, which stays as it was last "
+              "saved: the credit and statistics since the last save were not kept.";
+    QTest::newRow("a folder flush after the renames")
+        << K::Unflushed << On::Folder << true << folder
+        << "The game saved the player's record, but the disk then reported an error for the folder " + folder
+            + ": No space left on device.\n\nThe record is in place, but it may not survive a power cut.";
+    QTest::newRow("the commit file left, in play")
+        << K::Untidied << On::File << false << commit
+        << "The game saved the player's record, but could not remove the file " + commit
+            + ", which it no longer needs: No space left on device.\n\nThe record is in place and kept. Play can go "
+              "on, and the next save tries again to remove the file.";
+    QTest::newRow("the commit file left, at the exit")
+        << K::Untidied << On::File << true << commit
+        << "The game saved the player's record, but could not remove the file " + commit
+            + ", which it no longer needs: No space left on device.\n\nThe record is in place and kept; the next "
+              "start removes the file.";
+    QTest::newRow("taken back, in play")
+        << K::Undecided << On::Folder << false << folder
+        << "The game could not save the player's record: the disk reported an error for the folder " + folder
+            + ": No space left on device.\n\nThe game took this save back, but the disk may not have kept that: "
+              "after a power cut the record may be this save or the one before it. "
+            + inPlay
+            + "If the game ends before a save works, the credit and statistics since the last save may be lost.";
+    QTest::newRow("taken back, at the exit")
+        << K::Undecided << On::File << true << commit
+        << "The game could not save the player's record: the file " + commit
+            + " could not be written: No space left on device.\n\nThe game took this save back, but the disk may "
+              "not have kept that: after a power cut the record may be this save or the one before it.";
+}
+
+void TestExit::failureTextNamesWhatFailed()
+{
+    QFETCH(platform::SaveFailure, kind);
+    QFETCH(platform::FailedOn, on);
+    QFETCH(bool, ending);
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    const QString told = cabinet::dezeriv::savefailedtext(path, kReason, kind, ending, on);
     QCOMPARE(QString(told).remove(QChar(0x2060)), text);
 }
 

@@ -630,6 +630,10 @@ void TestProgram::recordThatIsNotAFileIsRefused_data()
     QTest::newRow("darirarura.ini: named pipe") << "darirarura.ini" << "named pipe";
     QTest::newRow("davivuz.ini: named pipe") << "davivuz.ini" << "named pipe";
     QTest::newRow("davivuz.ini: folder") << "davivuz.ini" << "folder";
+    QTest::newRow("darirarura.ini: link to nothing") << "darirarura.ini" << "link to nothing";
+    // A folder at a name a save makes would fail every save of the game.
+    QTest::newRow("darirarura.ini.commit: folder") << "darirarura.ini.commit" << "folder";
+    QTest::newRow("davivuz.ini.new: folder") << "davivuz.ini.new" << "folder";
 }
 void TestProgram::recordThatIsNotAFileIsRefused()
 {
@@ -637,18 +641,32 @@ void TestProgram::recordThatIsNotAFileIsRefused()
     QFETCH(QString, kind);
     QTemporaryDir folder;
     const QString record = QDir(folder.path()).filePath(file);
+    const QString nowhere = QDir(folder.path()).filePath("gone/darirarura.ini");
     if (kind == "folder")
         QVERIFY(QDir().mkdir(record));
+    else if (kind == "link to nothing")
+        QVERIFY(QFile::link(nowhere, record));
     else
         QCOMPARE(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
     { platform::ExitSignals clear; }   // a request an earlier test left behind
     platform::RealSettings store(folder.path(), cabinet::dezeriv::recordapps());
     StoreLock lock(QDir(folder.path()).filePath("darirarura.lock"));
-    QCOMPARE(refusedStart(store, lock), QString("The player's record file %1 is not a regular file. Move it out of the way, "
-                                        "then start the game again.")
-                                    .arg(record));
+    const QString told = refusedStart(store, lock);
+    if (!file.endsWith(".ini"))
+        QCOMPARE(told, QString("The game saves the player's record through %1, and something else is there (%2). "
+                               "Move it out of the way, then start the game again.")
+                           .arg(record, QString::fromLocal8Bit(strerror(EISDIR))));
+    else if (kind == "link to nothing")
+        QCOMPARE(told, QString("The player's record file %1 is not a regular file: it is a link that leads to no "
+                               "file: %2. Move it out of the way, then start the game again.")
+                           .arg(record, QString::fromLocal8Bit(strerror(ENOENT))));
+    else
+        QCOMPARE(told, QString("The player's record file %1 is not a regular file. Move it out of the way, "
+                               "then start the game again.")
+                           .arg(record));
     QVERIFY(!mainWindow());
-    QVERIFY(QFileInfo(record).exists() && !QFileInfo(record).isFile());
+    QVERIFY(QFileInfo(record).isSymLink() || (QFileInfo(record).exists() && !QFileInfo(record).isFile()));
+    QVERIFY(!QFileInfo::exists(nowhere));
     QStringList left{"darirarura.lock", file};
     left.sort();
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),

@@ -229,6 +229,77 @@ private slots:
         QVERIFY(!store.writeBatch(record("200", "1")));
         QCOMPARE(store.lastErrorKind(), platform::SaveFailure::Unflushed);
     }
+
+    // A save that failed is not forgotten: its values answer reads in place
+    // of the older ones on the disk (which may even be half of a save still
+    // to be completed), and go into every later save until one works. Until
+    // then the store is behind the values handed over.
+    void failedValuesAnswerReadsAndGoIntoEveryLaterSave_data()
+    {
+        QTest::addColumn<bool>("threaded");
+        QTest::newRow("on its own thread") << true;
+        QTest::newRow("at once") << false;
+    }
+    void failedValuesAnswerReadsAndGoIntoEveryLaterSave()
+    {
+        QFETCH(bool, threaded);
+        GatedStore disk;
+        disk.openGate();
+        disk.values["darirarura/player1/bank"] = "100";
+        disk.values["davivuz/player1/grand"] = "2000000";
+        platform::BackgroundStore store(disk, threaded);
+        QVERIFY(!store.behind());
+        disk.failWrites("No space left on device");
+        store.saveLater(record("200", "1"));
+        store.wait();
+        QVERIFY(store.behind());
+        QCOMPARE(store.read("darirarura", "player1", "bank"), QString("200"));
+        QCOMPARE(disk.values.value("darirarura/player1/bank"), QString("100"));
+        // Another batch of other keys fails as well: both are held.
+        store.saveLater({{"darirarura", "notice", "autoplay", "-1"}});
+        store.wait();
+        QCOMPARE(store.read("darirarura", "player1", "bank"), QString("200"));
+        QCOMPARE(store.read("darirarura", "notice", "autoplay"), QString("-1"));
+        // The disk comes back: the next save, whatever it holds, saves them.
+        disk.failWrites(QString());
+        store.saveLater({{"darirarura", "player1", "games", "2"}});
+        store.wait();
+        QVERIFY(!store.behind());
+        QCOMPARE(texts(disk.saved.last()),
+                 (QStringList{"darirarura/player1/games=2", "darirarura/notice/autoplay=-1",
+                              "darirarura/player1/bank=200", "davivuz/player1/grand=2000000"}));
+        QCOMPARE(disk.values.value("darirarura/player1/bank"), QString("200"));
+        QCOMPARE(disk.values.value("darirarura/player1/games"), QString("2"));
+        // A waited save takes them in too; its own values are the newer.
+        disk.failWrites("No space left on device");
+        store.saveLater(record("300", "3"));
+        store.wait();
+        disk.failWrites(QString());
+        QVERIFY(store.writeBatch({{"darirarura", "player1", "bank", "400"}}));
+        QCOMPARE(disk.values.value("darirarura/player1/bank"), QString("400"));
+        QCOMPARE(disk.values.value("darirarura/player1/games"), QString("3"));
+        QVERIFY(!store.behind());
+    }
+
+    // The outcome of a call that waited is kept when the call ends: a save
+    // on the store's thread afterwards does not change what the caller reads.
+    void outcomeOfAWaitedCallIsKept()
+    {
+        GatedStore disk;
+        platform::BackgroundStore store(disk, true);
+        OpenAtEnd guard{disk};
+        disk.openGate();
+        disk.failWrites("Input/output error", platform::SaveFailure::Unflushed);
+        QVERIFY(!store.writeBatch(record("200", "1")));
+        disk.failWrites(QString());
+        store.saveLater(record("300", "2"));
+        store.wait();
+        QCOMPARE(disk.lastError(), QString());
+        QCOMPARE(store.lastError(), QString("darirarura.ini: Input/output error"));
+        QCOMPARE(store.lastErrorKind(), platform::SaveFailure::Unflushed);
+        QVERIFY(store.writeBatch(record("400", "3")));
+        QCOMPARE(store.lastError(), QString());
+    }
 };
 
 SLOTS_TEST_MAIN(TestBackgroundStore)

@@ -333,6 +333,14 @@ private slots:
         QTest::newRow("byte order mark before hex digits") << "x" + QString(QChar(0xFEFF)) + "beef";
         QTest::newRow("byte order mark after a quote") << "\"" + QString(QChar(0xFEFF)) + "q\"";
         QTest::newRow("byte order mark quoted") << QString(QChar(0xFEFF)) + "a,b";
+        // Half of a surrogate pair alone (a name pasted from elsewhere) has no
+        // UTF-8 form of its own.
+        QTest::newRow("lone high surrogate") << QString(QChar(0xD800));
+        QTest::newRow("lone high surrogate before text") << QString(QChar(0xD800)) + "Kim";
+        QTest::newRow("lone low surrogate after text") << "Kim" + QString(QChar(0xDC00));
+        QTest::newRow("pair the wrong way round") << QString(QChar(0xDC00)) + QChar(0xD800);
+        QTest::newRow("lone surrogate before hex digits") << QString(QChar(0xD83D)) + "beef";
+        QTest::newRow("whole pair") << QString::fromUtf8("Kim \xF0\x9F\x98\x80");
     }
     void roundTrip()
     {
@@ -972,7 +980,8 @@ private slots:
             writeFile(dir.filePath("darirarura.ini.commit"), commit.toUtf8());
         const QStringList copies{"darirarura.ini.bak",    "davivuz.ini.backup", "darirarura.ini.Backup",
                                  "darirarura.ini.copy01", "darirarura.ini.2024v1", "davivuz.ini.OldKim",
-                                 "davivuz.ini.Before",    "davivuz.ini.AbC12z",  "darirarura.ini.new.bak"};
+                                 "davivuz.ini.Before",    "davivuz.ini.AbC12z",  "darirarura.ini.new.bak",
+                                 "davivuz.ini.commit"};
         for (const QString& name : copies)
             writeFile(dir.filePath(name), "kept");
         RealSettings store(folder.path(), kApps);
@@ -1568,6 +1577,298 @@ private slots:
             QVERIFY(store.write("darirarura", "player1", "bank", value));
             QCOMPARE(store.read("darirarura", "player1", "bank"), value);
         }
+    }
+
+    // A record file that the player keeps as a link to a regular file (in a
+    // folder of dotfiles, a synced folder) is saved where it leads: the link
+    // stays a link, the file it leads to holds the new record, and nothing
+    // of the save is left beside either. The next start reads it back.
+    void linkedRecordIsSavedWhereItLeads_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("bothFiles");
+        for (const char* layout : {"both in one other folder", "each in a folder of its own", "jackpots alone linked"})
+            for (const bool both : {true, false})
+                QTest::addRow("%s, %s", layout, both ? "both files" : "one file") << QString(layout) << both;
+    }
+    void linkedRecordIsSavedWhereItLeads()
+    {
+        QFETCH(QString, layout);
+        QFETCH(bool, bothFiles);
+        QTemporaryDir config, one, two;
+        seedStore(config.path());
+        const QDir dir(config.path());
+        QMap<QString, QString> targets;
+        for (const QString file : {"darirarura.ini", "davivuz.ini"}) {
+            if (layout.startsWith("jackpots") && file == "darirarura.ini")
+                continue;
+            const QString folder = layout.startsWith("each") && file == "davivuz.ini" ? two.path() : one.path();
+            const QString target = QDir(folder).filePath("kept-" + file);
+            QVERIFY(QFile::rename(dir.filePath(file), target));
+            QVERIFY(QFile::link(target, dir.filePath(file)));
+            targets[file] = target;
+        }
+        QList<SettingsValue> values = record("Kim", "4321");
+        if (!bothFiles)
+            values.erase(std::remove_if(values.begin(), values.end(),
+                                        [](const SettingsValue& v) { return v.app == "davivuz"; }),
+                         values.end());
+        RealSettings store(config.path(), kApps);
+        QVERIFY(store.prepare(kApps));
+        QVERIFY2(store.writeBatch(values), qPrintable(store.lastError()));
+
+        for (auto it = targets.cbegin(); it != targets.cend(); ++it) {
+            QVERIFY(isLink(dir.filePath(it.key())));
+            QCOMPARE(QFileInfo(dir.filePath(it.key())).symLinkTarget(), it.value());
+        }
+        if (targets.contains("darirarura.ini"))
+            QVERIFY(fileText(targets["darirarura.ini"]).contains("bank=4321"));
+        QCOMPARE(fileText(targets["davivuz.ini"]).contains("grand=2000100"), bothFiles);
+        // Only the record's own names, in each folder.
+        QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 (QStringList{"darirarura.ini", "davivuz.ini"}));
+        for (const QTemporaryDir* other : {&one, &two})
+            for (const QString& name : QDir(other->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                QVERIFY2(targets.values().contains(QDir(other->path()).filePath(name)), qPrintable(name));
+
+        RealSettings next(config.path(), kApps);
+        QVERIFY(next.prepare(kApps));
+        QCOMPARE(next.read("darirarura", "player1", "bank"), QString("4321"));
+        QCOMPARE(next.read("davivuz", "player1", "grand"), bothFiles ? QString("2000100") : QString("2000000"));
+        QCOMPARE(next.read("darirarura", "player2", "currentplayer"), QString("Ann"));
+    }
+
+    // A record link that leads to no regular file (to nothing, round a loop
+    // of links, to a folder) refuses the start, naming the link; nothing is
+    // made through it, by the start or by a save.
+    void recordLinkToNoRegularFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        for (const char* file : {"darirarura.ini", "davivuz.ini"})
+            for (const char* kind : {"to nothing", "round a loop", "to a folder"})
+                QTest::addRow("%s: %s", file, kind) << QString(file) << QString(kind);
+    }
+    void recordLinkToNoRegularFileIsRefused()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QTemporaryDir folder, elsewhere;
+        seedStore(folder.path());
+        const QString path = QDir(folder.path()).filePath(file);
+        QVERIFY(QFile::remove(path));
+        const QString target = QDir(elsewhere.path()).filePath("gone.ini");
+        if (kind == "round a loop") {
+            QVERIFY(QFile::link(path, target));
+            QVERIFY(QFile::link(target, path));
+        } else {
+            if (kind == "to a folder")
+                QVERIFY(QDir().mkdir(target));
+            QVERIFY(QFile::link(target, path));
+        }
+        const auto before = folderState(elsewhere.path());
+        RealSettings store(folder.path(), kApps);
+        QVERIFY(!store.prepare(kApps));
+        QVERIFY(store.lastErrorNotAFile());
+        QCOMPARE(store.lastErrorFile(), path);
+        QVERIFY2(store.lastErrorReason().startsWith("a link"), qPrintable(store.lastErrorReason()));
+        QVERIFY(!store.writeBatch(record("Kim", "1")));
+        QCOMPARE(store.lastErrorFile(), path);
+        QVERIFY(isLink(path));
+        QCOMPARE(folderState(elsewhere.path()), before);
+    }
+
+    // A save of two linked files cut off after its commit is completed by
+    // the next start where the links lead. A commit is honoured only for
+    // the files the record resolves to now: once a link leads elsewhere,
+    // the start undoes it, and the files it named stay as they were.
+    void commitOfALinkedRecordFollowsTheLinksAsTheyAreNow_data()
+    {
+        QTest::addColumn<bool>("repointed");
+        QTest::newRow("links as they were") << false;
+        QTest::newRow("a link pointed elsewhere meanwhile") << true;
+    }
+    void commitOfALinkedRecordFollowsTheLinksAsTheyAreNow()
+    {
+        QFETCH(bool, repointed);
+        class CutOff : public RealSettings {
+        public:
+            using RealSettings::RealSettings;
+
+        protected:
+            int beforeStep(SaveStep step, const QString&) override
+            {
+                return step == SaveStep::Rename ? kStopHere : 0;
+            }
+        };
+        QTemporaryDir config, kept, other;
+        seedStore(config.path());
+        const QDir dir(config.path());
+        for (const QString file : {"darirarura.ini", "davivuz.ini"}) {
+            QVERIFY(QFile::rename(dir.filePath(file), QDir(kept.path()).filePath(file)));
+            QVERIFY(QFile::link(QDir(kept.path()).filePath(file), dir.filePath(file)));
+        }
+        {
+            CutOff save(config.path(), kApps);
+            QVERIFY(!save.writeBatch(record("Kim", "4321")));
+        }
+        QVERIFY(QFile::exists(dir.filePath("darirarura.ini.commit")));
+        QVERIFY(QFile::exists(QDir(kept.path()).filePath("davivuz.ini.new")));
+        const QString elsewhere = QDir(other.path()).filePath("darirarura.ini");
+        if (repointed) {
+            QVERIFY(QFile::copy(QDir(kept.path()).filePath("darirarura.ini"), elsewhere));
+            QVERIFY(QFile::remove(dir.filePath("darirarura.ini")));
+            QVERIFY(QFile::link(elsewhere, dir.filePath("darirarura.ini")));
+        }
+        const QString oldJackpots = fileText(QDir(kept.path()).filePath("davivuz.ini"));
+        RealSettings start(config.path(), kApps);
+        QVERIFY2(start.prepare(kApps), qPrintable(start.lastError()));
+        QCOMPARE(start.read("darirarura", "player1", "bank"), repointed ? QString("100") : QString("4321"));
+        QCOMPARE(start.read("davivuz", "player1", "grand"), repointed ? QString("2000000") : QString("2000100"));
+        if (repointed)
+            QCOMPARE(fileText(QDir(kept.path()).filePath("davivuz.ini")), oldJackpots);
+        // The record's own temporary files go; one beside a file the record
+        // no longer leads to is no longer provably the store's, and stays.
+        QStringList left{"darirarura.ini", "davivuz.ini"};
+        if (repointed)
+            left.insert(1, "darirarura.ini.new");
+        QCOMPARE(QDir(kept.path()).entryList(QDir::Files | QDir::Hidden), left);
+        QVERIFY(!QFile::exists(dir.filePath("darirarura.ini.commit")));
+    }
+
+    // A first save on a machine without a configuration folder makes it and
+    // every folder missing above it, and flushes each into the folder that
+    // holds it before the save returns (a power cut could otherwise take the
+    // new folder and the record in it away). A flush that fails fails the
+    // save and is made again by the next one.
+    void firstSaveMakesAndFlushesItsFolders()
+    {
+        class Recording : public FailingFiles {
+        public:
+            using FailingFiles::FailingFiles;
+            QStringList log;
+            int makeFolder(const QString& dir) override
+            {
+                log << "make " + dir;
+                return FailingFiles::makeFolder(dir);
+            }
+            int syncFolder(const QString& dir) override
+            {
+                log << "flush " + dir;
+                return FailingFiles::syncFolder(dir);
+            }
+            int create(const QString& path, int& fd) override
+            {
+                log << "create " + path;
+                return FailingFiles::create(path, fd);
+            }
+        };
+        QTemporaryDir root;
+        const QString a = root.path() + "/a", b = a + "/b", config = b + "/config";
+        // The flush of the folder that holds the first new one (the sixth
+        // operation) fails once.
+        Recording disk(QList<int>{6});
+        RealSettings store(config, kApps, disk);
+        QVERIFY(!store.writeBatch(record("Kim", "4321")));
+        QCOMPARE(store.lastErrorFile(), root.path());
+        QCOMPARE(store.lastErrorOn(), platform::FailedOn::Folder);
+        QCOMPARE(store.lastErrorKind(), platform::SaveFailure::Unchanged);
+        QCOMPARE(disk.log, (QStringList{"make " + a, "make " + b, "make " + config, "flush " + b, "flush " + a,
+                                        "flush " + root.path()}));
+        disk.log.clear();
+        QVERIFY2(store.writeBatch(record("Kim", "4321")), qPrintable(store.lastError()));
+        QCOMPARE(disk.log.first(), "flush " + root.path());
+        QVERIFY(disk.log.at(1).startsWith("create "));
+        disk.log.clear();
+        QVERIFY(store.writeBatch(record("Kim", "4322")));
+        QVERIFY(!disk.log.contains("flush " + root.path()));
+        RealSettings next(config, kApps);
+        QVERIFY(next.prepare(kApps));
+        QCOMPARE(next.read("darirarura", "player1", "bank"), QString("4322"));
+    }
+
+    // A configuration folder that cannot be made is told with the system's
+    // own reason, and as a folder that could not be made.
+    void folderThatCannotBeMadeGivesTheSystemsReason()
+    {
+        QTemporaryDir root;
+        writeFile(root.path() + "/file", "a file where a folder should be\n");
+        RealSettings underAFile(root.path() + "/file/config", kApps);
+        QVERIFY(!underAFile.write("darirarura", "player1", "bank", "1"));
+        QCOMPARE(underAFile.lastErrorReason(), QString::fromLocal8Bit(strerror(ENOTDIR)));
+        QCOMPARE(underAFile.lastErrorOn(), platform::FailedOn::MakingFolder);
+
+        class Full : public FailingFiles {
+        public:
+            Full() : FailingFiles(0) {}
+            int makeFolder(const QString&) override { return ENOSPC; }
+        } full;
+        RealSettings onAFullDisk(root.path() + "/config", kApps, full);
+        QVERIFY(!onAFullDisk.write("darirarura", "player1", "bank", "1"));
+        QCOMPARE(onAFullDisk.lastErrorReason(), QString::fromLocal8Bit(strerror(ENOSPC)));
+        QCOMPARE(onAFullDisk.lastErrorFile(), root.path() + "/config");
+    }
+
+    // A folder at a name a save makes (the commit file, a temporary file)
+    // would fail every save for as long as the game runs: the start refuses
+    // the store, naming it, and leaves it where it is.
+    void folderAtAStoreNameRefusesTheStart_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"darirarura.ini.commit", "darirarura.ini.new", "davivuz.ini.new"})
+            QTest::newRow(name) << QString(name);
+    }
+    void folderAtAStoreNameRefusesTheStart()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir folder;
+        seedStore(folder.path());
+        const QString path = QDir(folder.path()).filePath(name);
+        QVERIFY(QDir().mkdir(path));
+        RealSettings store(folder.path(), kApps);
+        QVERIFY(!store.prepare(kApps));
+        QVERIFY(store.lastErrorNotAFile());
+        QCOMPARE(store.lastErrorFile(), path);
+        QVERIFY(QFileInfo(path).isDir());
+    }
+
+    // A save taken back after its commit file may have reached the disk
+    // must have its commit file's removal reach the disk too; when the disk
+    // fails that as well, the save cannot say that nothing of it reached the
+    // record: a power cut (or, with the commit file still there, the next
+    // start) may leave this save or the one before.
+    void undoThatTheDiskMayNotKeepIsUndecided_data()
+    {
+        QTest::addColumn<QList<int>>("failing");
+        QTest::addColumn<bool>("commitLeft");
+        // A two-file save: 6 operations for each temporary file (a leftover
+        // removed, made, written, attributes, flushed, closed), then the
+        // commit file's 6 (the same, with its folder flushed last: the 18th);
+        // the undoing removes both temporary files, the commit file (21st)
+        // and flushes the folder (22nd).
+        QTest::newRow("the undoing's flush fails") << QList<int>{18, 22} << false;
+        QTest::newRow("the commit file's removal fails") << QList<int>{18, 21} << true;
+    }
+    void undoThatTheDiskMayNotKeepIsUndecided()
+    {
+        QFETCH(QList<int>, failing);
+        QFETCH(bool, commitLeft);
+        QTemporaryDir folder;
+        seedStore(folder.path());
+        FailingFiles disk(failing);
+        RealSettings store(folder.path(), kApps, disk);
+        QVERIFY(!store.writeBatch(record("Kim", "4321")));
+        QCOMPARE(disk.failed, QString("flush the folder"));
+        QCOMPARE(store.lastErrorKind(), platform::SaveFailure::Undecided);
+        QCOMPARE(store.lastErrorOn(), platform::FailedOn::Folder);
+        QCOMPARE(QFile::exists(QDir(folder.path()).filePath("darirarura.ini.commit")), commitLeft);
+        // One failure alone undoes the save and is told as nothing reached.
+        FailingFiles once(failing.first());
+        QTemporaryDir again;
+        seedStore(again.path());
+        RealSettings undone(again.path(), kApps, once);
+        QVERIFY(!undone.writeBatch(record("Kim", "4321")));
+        QCOMPARE(undone.lastErrorKind(), platform::SaveFailure::Unchanged);
     }
 };
 

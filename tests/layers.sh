@@ -16,7 +16,8 @@
 # Without the compile database, or with no file of the table's folders in
 # it, or when the preprocessor cannot read a file (a generated file the
 # build has not made yet), the check fails: it never passes on missing data.
-# Usage: layers.sh [source root [compile_commands.json]]
+# Usage: layers.sh [source root [compile_commands.json]], or layers.sh --table
+# to print the table
 # (by default the checkout this script is in, and its build/)
 set -eu
 SELF=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
@@ -144,6 +145,11 @@ END {
     print UNIT ": the preprocessor named none of its includes"
 }
 '
+
+if [ "${1:-}" = --table ]; then
+  printf '%s\n' "$LAYERS"
+  exit 0
+fi
 
 if [ "${1:-}" = --unit ]; then
   # One translation unit: line $2 of the list ("folder TAB file TAB command").

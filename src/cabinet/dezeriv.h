@@ -10,9 +10,9 @@
 //   features/    gamble, free-spin series, jackpot wheel
 // Those folders include this header and cabinet/ includes none of theirs:
 // it reaches their handlers through the declarations here (the spin request
-// calls drawreel1 and takewin_Click, the exit settlewheel, the wiring
-// wireReels, wireWinDisplay and wireFeatures), as the settlement reaches the
-// wheel's carrywheelprize and paywheelprize (docs/ARCHITECTURE.md, Layers).
+// the draw chain, the exit the settlement's and the wheel's), as the
+// settlement reaches the wheel's. docs/ARCHITECTURE.md (Layers) lists every
+// such call across folders; the test `calls` keeps that list true.
 #include "cabinet/machinestate.h"
 #include "cabinet/soundbank.h"
 #include "platform/backgroundstore.h"

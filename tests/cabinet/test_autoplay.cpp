@@ -33,6 +33,8 @@ private slots:
     void stopsOnShortCredit();
     void pollWaitsForTheRest_data();
     void pollWaitsForTheRest();
+    void restBetweenSpins_data();
+    void restBetweenSpins();
     void offEnablesThePlayControls_data();
     void offEnablesThePlayControls();
     void clockTick();
@@ -190,6 +192,51 @@ void TestAutoplay::pollWaitsForTheRest()
     QCOMPARE(w.bank, spins ? 1000 - 25 * w.coinsperline : 1000);
     if (!spins)
         QCOMPARE(int(w.tickcount), ticks);
+}
+
+// Once a spin has settled, autoplay waits for 15 ticks of the 100 ms clock
+// and then for the next look of its 400 ms poll: with timers that tick on
+// time the next spin starts 1.5 to 1.9 s after the spin settled, whatever
+// the reels' speed, as README.md tells the player.
+void TestAutoplay::restBetweenSpins_data()
+{
+    QTest::addColumn<int>("speed");   // as stored: the options' 1 to 5 are 1, 2, 4, 8, 10
+    QTest::newRow("fastest reels") << 1;
+    QTest::newRow("middle speed") << 4;
+    QTest::newRow("slowest reels") << 10;
+}
+
+void TestAutoplay::restBetweenSpins()
+{
+    QFETCH(int, speed);
+
+    Machine m;
+    m.doubles.settings.values[kNoticeKey] = "-1";
+    m.store("reelspeed", QString::number(speed));
+    auto& w = startWith(m, 1000);
+    QCOMPARE(int(w.reelspeed), speed);
+    auto& clock = m.doubles.clock;
+
+    // The first spin runs inside the press; each later one inside a tick of
+    // the poll, which moves the clock on through the spin's pauses. The
+    // clock goes on a millisecond at a time, so a spin starts at the
+    // millisecond its tick fell due and has settled when that tick returns.
+    w.autoplayon_MouseDown(1, 0, 0, 0);
+    QCOMPARE(w.games, 1);
+    qint64 settled = clock.now();
+    QList<qint64> rests;
+    while (rests.size() < 4 && clock.now() - settled < 10000) {
+        const qint64 due = clock.now() + 1;
+        const int games = w.games;
+        clock.advance(1);
+        if (w.games != games) {
+            rests << due - settled;
+            settled = clock.now();
+        }
+    }
+    QCOMPARE(rests.size(), 4);
+    for (qint64 rest : rests)
+        QVERIFY2(rest >= 1500 && rest < 1900, qPrintable(QString::number(rest)));
 }
 
 void TestAutoplay::offEnablesThePlayControls_data()

@@ -16,6 +16,9 @@ namespace testsupport {
 struct Machine {
     platform::TestServices doubles;
     std::unique_ptr<cabinet::dezeriv> w;
+    // The settings store the window uses: the in-memory double unless a test
+    // puts another here before start().
+    platform::SettingsStore* settingsStore = nullptr;
     QList<tk::MessageBoxRequest> boxes;   // every message box shown
     int boxAnswer = tk::vbOK;
     // Answers the boxes while the machine lives; what answered them before is
@@ -40,7 +43,10 @@ struct Machine {
     // Creates the window and runs its start-up.
     cabinet::dezeriv& start()
     {
-        w = std::make_unique<cabinet::dezeriv>(doubles.services());
+        platform::Services services = doubles.services();
+        if (settingsStore)
+            services.settings = settingsStore;
+        w = std::make_unique<cabinet::dezeriv>(services);
         w->load();
         return *w;
     }

@@ -1,14 +1,116 @@
 // The options window: opening, statistics panel, option groups, closing and
 // the screen-size buttons.
+#include "common/playsupport.h"
 #include "common/testmain.h"
+#include "platform/realsettings.h"
+#include "reels/tables.h"
 #include "toolkit/units.h"
 #include "windowsupport.h"
 
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 using namespace testsupport;
+
+namespace {
+
+// A bound meant for a hang only: a test that needs it has failed already.
+constexpr auto kHang = std::chrono::seconds(60);
+
+// The record's files in a folder of their own, saved as the game saves them,
+// whose renames of davivuz.ini fail while `renamesToFail` counts down: a save
+// of both files then fails after darirarura.ini was replaced, its commit
+// kept. It saves inside the call, as an in-memory store does.
+class FailingRenames : public platform::RealSettings {
+public:
+    using RealSettings::RealSettings;
+    bool blocksOnDisk() const override { return false; }
+    int renamesToFail = 0;
+
+protected:
+    int beforeStep(SaveStep step, const QString& file) override
+    {
+        if (step != SaveStep::Rename || !file.endsWith(QLatin1String("/davivuz.ini")) || renamesToFail == 0)
+            return 0;
+        --renamesToFail;
+        return EIO;
+    }
+};
+
+// An in-memory store on a slow disk: its saves wait at a gate the test opens,
+// on the store's own thread. A save the window thread makes while the gate
+// is shut is not held (the window would hang) but marked: the window waited.
+class GatedStore : public platform::MemorySettings {
+public:
+    bool blocksOnDisk() const override { return true; }
+    bool writeBatch(const QList<platform::SettingsValue>& values) override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++started;
+        changed.notify_all();
+        if (std::this_thread::get_id() == windowThread)
+            windowWaited = windowWaited || !open;
+        else
+            changed.wait_for(lock, kHang, [this] { return open; });
+        ++saved;
+        return platform::MemorySettings::writeBatch(values);
+    }
+    QString read(const QString& app, const QString& section, const QString& key) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return platform::MemorySettings::read(app, section, key);
+    }
+    // Waits until `n` saves have started.
+    bool waitForStart(int n)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, kHang, [&] { return started >= n; });
+    }
+    void openGate()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+    int savesDone()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return saved;
+    }
+    bool waited()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return windowWaited;
+    }
+
+private:
+    const std::thread::id windowThread = std::this_thread::get_id();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    bool windowWaited = false;
+    int started = 0;
+    int saved = 0;
+};
+
+// Opens the gate when the test ends, passed or failed: declared after the
+// window, it opens before the window's store waits for its thread.
+struct OpenAtEnd {
+    GatedStore& disk;
+    ~OpenAtEnd() { disk.openGate(); }
+};
+
+} // namespace
 
 class TestOptions : public QObject {
     Q_OBJECT
@@ -19,6 +121,10 @@ private slots:
     void designLayout();
     void openingWritesRecordNameLastThenListsSlots();
     void openingFinishesCoinsBeforeWriting();
+    void openingKeepsTheCreditOfAFailedSave_data();
+    void openingKeepsTheCreditOfAFailedSave();
+    void openingKeepsTheJackpotsOfAHalfDoneSave();
+    void openingDoesNotWaitForTheDisk();
     void statistics_data();
     void statistics();
     void storedOptionsSelectButtons_data();
@@ -196,6 +302,214 @@ void TestOptions::openingFinishesCoinsBeforeWriting()
     o->machine(2)->setValue(true);
     QCOMPARE(w.bank, 0);
     QCOMPARE(stored(m, "bank"), QString("350"));
+}
+
+void TestOptions::openingKeepsTheCreditOfAFailedSave_data()
+{
+    // What the player does once the disk is full, and what is then in play.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("bank");
+    QTest::addColumn<int>("invested");
+    QTest::addColumn<int>("games");
+    QTest::addColumn<int>("wager");
+    QTest::newRow("NOTES") << "notes" << 10000 << 10000 << 3 << 75;
+    QTest::newRow("COINS counted in") << "coins" << 5350 << 5350 << 3 << 75;
+    QTest::newRow("COINS still counting") << "coins counting" << 5350 << 5350 << 3 << 75;
+    QTest::newRow("paid spin") << "spin" << 4999 << 5000 << 4 << 76;
+}
+
+// A save that failed leaves the credit and statistics in play newer than the
+// disk's record: opening OPTIONS (whose own save fails too) shows and keeps
+// them, and once the disk has room again O.K. and the exit save them.
+void TestOptions::openingKeepsTheCreditOfAFailedSave()
+{
+    QFETCH(QString, action);
+    QFETCH(int, bank);
+    QFETCH(int, invested);
+    QFETCH(int, games);
+    QFETCH(int, wager);
+    Machine m;
+    m.store("games", "3");
+    m.store("wager", "75");
+    m.store("total", "0");
+    auto& w = m.start();
+    w.notes_MouseDown(1, 0, 0, 0);
+    w.notes_MouseUp(1, 0, 0, 0);
+    QCOMPARE(stored(m, "bank"), QString("5000"));
+
+    const QString reason = "No space left on device";
+    m.doubles.settings.failWrites(reason);
+    if (action == "notes") {
+        w.notes_MouseDown(1, 0, 0, 0);
+        w.notes_MouseUp(1, 0, 0, 0);
+    } else if (action.startsWith("coins")) {
+        w.coinsin_MouseDown(1, 0, 0, 0);
+        w.coinsin_MouseUp(1, 0, 0, 0);
+        for (int tick = 0; tick < (action == "coins" ? 30 : 5); ++tick)
+            w.tmrcoins->tick();
+    } else {
+        w.payline_MouseDown(1, 1, 0, 0, 0);
+        w.payline_MouseUp(1, 1, 0, 0, 0);
+        scriptLosses(m);
+        silenceTimers(w);
+        w.pplay_MouseDown(1, 1, 0, 0, 0);
+        w.pplay_MouseUp(1, 1, 0, 0, 0);
+    }
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    QVERIFY(!o->opening());
+    QCOMPARE(stored(m, "bank"), QString("5000"));   // the disk is behind
+    QCOMPARE(w.bank, bank);
+    QCOMPARE(w.amountinvested, invested);
+    QCOMPARE(w.games, games);
+    QCOMPARE(w.wager, wager);
+    QVERIFY(o->machine(1)->value());
+    QCOMPARE(w.playerslot, QString("1"));
+    QCOMPARE(w.PANELBANK->caption(), QString::number(bank));
+    QCOMPARE(w.Lblcredit->caption(), cabinet::dezeriv::money(bank));
+    QCOMPARE(o->lblgames->caption(), "Games Played" + QString(12, ' ') + QString::number(games));
+    QCOMPARE(o->lblinvested->caption(), "Total Invested" + QString(13, ' ') + QString::number(invested));
+    // One box for the run of failures, from the action or from the opening.
+    QCOMPARE(m.boxes.size(), 1);
+    QVERIFY(m.boxes[0].prompt.contains(reason));
+    QCOMPARE(m.boxes[0].style, int(tk::vbOKOnly | tk::vbCritical));
+
+    m.doubles.settings.failWrites(QString());
+    o->btnokplayer_Click();
+    QCOMPARE(m.boxes.size(), 1);
+    QVERIFY(w.optionsWindow == nullptr);
+    QCOMPARE(w.bank, bank);
+    for (const auto& [key, value] : {std::pair{"bank", bank}, {"amountinvested", invested}, {"games", games},
+                                     {"wager", wager}})
+        QCOMPARE(stored(m, key), QString::number(value));
+    const qsizetype batches = m.doubles.settings.batches.size();
+    w.xit_Click();
+    QCOMPARE(m.doubles.settings.batches.size(), batches + 1);
+    QCOMPARE(stored(m, "bank"), QString::number(bank));
+    QCOMPARE(stored(m, "amountinvested"), QString::number(invested));
+    QCOMPARE(m.boxes.size(), 1);
+}
+
+// A paid spin's save replaced darirarura.ini but not davivuz.ini: the disk
+// holds the new statistics beside the old jackpots. Opening OPTIONS (whose
+// save cannot complete the commit either) keeps the jackpots in play, and
+// O.K. puts them on the disk once the renames work; the next spin grows
+// them from there.
+void TestOptions::openingKeepsTheJackpotsOfAHalfDoneSave()
+{
+    using reels::jackpotgrowth;
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    FailingRenames disk(folder.path(), cabinet::dezeriv::recordapps());
+    QVERIFY(disk.writeBatch({{"darirarura", "player1", "bank", "10000"},
+                             {"darirarura", "player1", "games", "6"},
+                             {"darirarura", "player1", "wager", "6"},
+                             {"davivuz", "player1", "grand", "2000250"},
+                             {"davivuz", "player1", "major", "200120"},
+                             {"davivuz", "player1", "minor", "2060"}}));
+    Machine m;
+    m.settingsStore = &disk;
+    auto& w = m.start();
+    QCOMPARE(w.grand, 2000250);
+    w.payline_MouseDown(1, 1, 0, 0, 0);
+    w.payline_MouseUp(1, 1, 0, 0, 0);
+    scriptLosses(m);
+    silenceTimers(w);
+
+    disk.renamesToFail = 2;
+    w.pplay_MouseDown(1, 1, 0, 0, 0);
+    w.pplay_MouseUp(1, 1, 0, 0, 0);
+    const int grand = 2000250 + jackpotgrowth[reels::kGrand].step;
+    const int major = 200120 + jackpotgrowth[reels::kMajor].step;
+    const int minor = 2060 + jackpotgrowth[reels::kMinor].step;
+    QCOMPARE(w.games, 7);
+    QCOMPARE(w.grand, grand);
+    QCOMPARE(m.boxes.size(), 1);
+    const QString failed = QString("The game could not finish saving the player's record: the file %1 could not be "
+                                   "replaced: %2.\n\nThe new record is kept whole beside it")
+                               .arg(tk::unbrokenPath(dir.filePath("davivuz.ini")),
+                                    QString::fromLocal8Bit(strerror(EIO)));
+    QVERIFY2(m.boxes[0].prompt.startsWith(failed), qPrintable(m.boxes[0].prompt));
+    QVERIFY(QFile::exists(dir.filePath("darirarura.ini.commit")));
+    QCOMPARE(QSettings(dir.filePath("darirarura.ini"), QSettings::IniFormat).value("player1/games").toString(),
+             QString("7"));
+    QCOMPARE(QSettings(dir.filePath("davivuz.ini"), QSettings::IniFormat).value("player1/grand").toString(),
+             QString("2000250"));
+
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    QCOMPARE(disk.renamesToFail, 0);   // the opening's save could not complete it either
+    QVERIFY(o->machine(1)->value());
+    QCOMPARE(w.games, 7);
+    QCOMPARE(w.bank, 9999);
+    QCOMPARE(w.grand, grand);
+    QCOMPARE(w.major, major);
+    QCOMPARE(w.minor, minor);
+    QCOMPARE(m.boxes.size(), 1);
+
+    o->btnokplayer_Click();
+    QCOMPARE(m.boxes.size(), 1);
+    QVERIFY(w.optionsWindow == nullptr);
+    QCOMPARE(w.grand, grand);
+    {
+        const QSettings jackpots(dir.filePath("davivuz.ini"), QSettings::IniFormat);
+        QCOMPARE(jackpots.value("player1/grand").toString(), QString::number(grand));
+        QCOMPARE(jackpots.value("player1/major").toString(), QString::number(major));
+        QCOMPARE(jackpots.value("player1/minor").toString(), QString::number(minor));
+        QCOMPARE(QSettings(dir.filePath("darirarura.ini"), QSettings::IniFormat).value("player1/games").toString(),
+                 QString("7"));
+    }
+    QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             (QStringList{"darirarura.ini", "davivuz.ini"}));
+
+    w.pplay_MouseDown(1, 1, 0, 0, 0);
+    w.pplay_MouseUp(1, 1, 0, 0, 0);
+    QCOMPARE(w.grand, grand + jackpotgrowth[reels::kGrand].step);
+    QCOMPARE(QSettings(dir.filePath("davivuz.ini"), QSettings::IniFormat).value("player1/grand").toString(),
+             QString::number(grand + jackpotgrowth[reels::kGrand].step));
+    QCOMPARE(m.boxes.size(), 1);
+}
+
+// The opening hands its save to the store's thread: with that save held up
+// on the disk, the window is open and filled with the record in play, and its
+// controls answer. O.K. then saves what the player chose.
+void TestOptions::openingDoesNotWaitForTheDisk()
+{
+    GatedStore disk;
+    disk.values[platform::MemorySettings::path("darirarura", "player1", "bank")] = "1250";
+    disk.values[platform::MemorySettings::path("darirarura", "player1", "reelspeed")] = "2";
+    disk.values[platform::MemorySettings::path("darirarura", "player1", "currentplayer")] = "Kim";
+    disk.values[platform::MemorySettings::path("darirarura", "player4", "currentplayer")] = "zed";
+    Machine m;
+    m.settingsStore = &disk;
+    OpenAtEnd gate{disk};
+    auto& w = m.start();
+    w.bank = 6250;   // in play only: the opening's save carries it
+
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    QVERIFY2(!disk.waited(), "the opening waited for its save");
+    QVERIFY(disk.waitForStart(1));
+    QVERIFY(o->isVisible());
+    QVERIFY(!o->opening());
+    QCOMPARE(o->machine(1)->caption(), QString("KIM"));
+    QCOMPARE(o->machine(4)->caption(), QString("ZED"));
+    QVERIFY(o->machine(1)->value());
+    QVERIFY(o->setspeed(1)->value());
+    QCOMPARE(w.bank, 6250);
+    QCOMPARE(w.PANELBANK->caption(), QString("6250"));
+    QTest::mouseClick(o->setspeed(3), Qt::LeftButton);
+    QCOMPARE(w.reelspeed, int16_t(8));
+    QCOMPARE(o->speedlab->caption(), QString("Current Speed =   4"));
+    QCOMPARE(disk.savesDone(), 0);   // still held
+
+    disk.openGate();
+    o->btnokplayer_Click();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(m.boxes.isEmpty());
+    QVERIFY(w.optionsWindow == nullptr);
+    QCOMPARE(disk.values.value("darirarura/player1/bank"), QString("6250"));
+    QCOMPARE(disk.values.value("darirarura/player1/reelspeed"), QString("8"));
 }
 
 void TestOptions::statistics_data()

@@ -46,6 +46,7 @@ private slots:
     void noWagerShowsReturnHeaderAlone();
     void onlyTheSpeedKeyFallsBackToSpeedOne_data();
     void onlyTheSpeedKeyFallsBackToSpeedOne();
+    void anotherSlotWaitsForTheRecordInPlay();
 };
 
 void TestPlayerSlots::vacantSlotTakesDefaults()
@@ -430,6 +431,70 @@ void TestPlayerSlots::onlyTheSpeedKeyFallsBackToSpeedOne()
     o->machine(3)->setValue(true);
     QCOMPARE(w.reelspeed, int16_t(speed));
     QVERIFY(o->setspeed(windows::speedbutton(int16_t(speed)))->value());
+}
+
+// While the disk is behind the record in play, another slot is chosen only
+// once that record is saved: a failed save keeps the slot, its credit and
+// its button, and tells the player why; once the disk has room the record
+// in play is saved first and then the other slot loads.
+void TestPlayerSlots::anotherSlotWaitsForTheRecordInPlay()
+{
+    Machine m;
+    storeRecord(m, 1, "Kim", "5000");
+    storeRecord(m, 2, "Ann", "777");
+    auto& w = m.start();
+    const QString reason = "No space left on device";
+    m.doubles.settings.failWrites(reason);
+    w.notes_MouseDown(1, 0, 0, 0);
+    w.notes_MouseUp(1, 0, 0, 0);
+    QCOMPARE(w.bank, 10000);
+    QCOMPARE(m.boxes.size(), 1);
+    auto* o = openOptions(m);
+    QVERIFY(o);
+    const qsizetype told = m.boxes.size();
+
+    QTest::mouseClick(o->machine(2), Qt::LeftButton);
+    QCOMPARE(w.playerslot, QString("1"));
+    QCOMPARE(w.bank, 10000);
+    QCOMPARE(w.amountinvested, 10000);
+    QCOMPARE(w.currentplayer, QString("Kim"));
+    QVERIFY(o->machine(1)->value());
+    QVERIFY(!o->machine(2)->value());
+    QCOMPARE(w.PANELBANK->caption(), QString("10000"));
+    QCOMPARE(o->lblcurrentplayer->caption(), QString("Current Player   KIM"));
+    QCOMPARE(stored(m, "bank"), QString("5000"));
+    QCOMPARE(stored(m, "bank", 2), QString("777"));
+    // The opening's failed save was not told again; the slot choice's is,
+    // with what it means for the slot.
+    QCOMPARE(told, 1);
+    QCOMPARE(m.boxes.size(), 2);
+    const QString prompt = m.boxes[1].prompt;
+    QVERIFY2(prompt.startsWith("The game could not save the player's record: the file darirarura.ini could not be "
+                               "written: " + reason + ".\n\n"),
+             qPrintable(prompt));
+    QVERIFY2(prompt.endsWith("\n\nThe player slot stays as it is: another slot can be chosen once this player's "
+                             "record is saved."),
+             qPrintable(prompt));
+    QCOMPARE(m.boxes[1].style, int(tk::vbOKOnly | tk::vbCritical));
+
+    // The disk has room again.
+    m.doubles.settings.failWrites(QString());
+    const int writes = m.doubles.settings.writes.size();
+    const int reads = m.doubles.settings.reads.size();
+    QTest::mouseClick(o->machine(2), Qt::LeftButton);
+    QCOMPARE(m.boxes.size(), 2);
+    QCOMPARE(writtenKeys(m, writes), recordKeys(1, kNameLast));
+    QCOMPARE(stored(m, "bank"), QString("10000"));
+    QCOMPARE(stored(m, "amountinvested"), QString("10000"));
+    // Slot 1's record was saved before the choice made slot 2 current, which
+    // is then read from the disk.
+    QVERIFY(m.doubles.settings.reads.mid(reads).contains("darirarura/player2/bank"));
+    QCOMPARE(w.playerslot, QString("2"));
+    QCOMPARE(w.bank, 777);
+    QCOMPARE(w.currentplayer, QString("Ann"));
+    QVERIFY(o->machine(2)->value());
+    QCOMPARE(w.PANELBANK->caption(), QString("777"));
+    QCOMPARE(stored(m, "bank", 2), QString("777"));
 }
 
 SLOTS_TEST_MAIN(TestPlayerSlots)

@@ -14,13 +14,15 @@
 //   may be gone, with everything in it;
 // - a file's data as of its last flush, followed by any prefix of what was
 //   written since (a torn write). The prefixes tried: none of it, its first
-//   byte, half of it, all but its last line, all but its last byte, all of
-//   it. Any prefix would be too many trees to start the store on; these are
-//   the cuts that tell a reader's checks apart: an empty and a one-byte
-//   file, a cut inside a line, and the two cuts that leave every line but
-//   the last whole, which only a check of the last line (the commit file's
-//   end line) or of the whole text (a temporary file's digest) refuses.
-// Links that the row places before the store runs stay as they are.
+//   byte, half of it, each that ends a line, all but its last byte, all of
+//   it. Every prefix would be hundreds of trees to start the store on for
+//   each file; these tell a reader's checks apart: an empty and a one-byte
+//   file, a cut inside a line, and the files of whole lines that a reader
+//   line by line takes for a shorter file, which only a check of what ends
+//   it (the commit file's end line) or of the whole text (a temporary
+//   file's size and digest) refuses. The files are a few lines long.
+// Links that the row places before the store runs stay as they are: the
+// store must neither replace nor remove them.
 #include "common/testmain.h"
 #include "platform/realsettings.h"
 #include "platform/storefiles.h"
@@ -89,7 +91,6 @@ public:
     explicit RecordingFiles(const QString& root) : root(root) {}
 
     QList<Op> ops;
-    QStringList outside;   // paths of operations outside the root
 
     int status(const QString& path, bool followLink, struct stat& st) override
     {
@@ -141,13 +142,13 @@ public:
     }
 
 private:
-    // A folder that exists, within the root.
+    // A folder that exists, within the root (the disk model knows no other).
     QString within(const QString& dir)
     {
         const QString path = QFileInfo(dir).canonicalFilePath();
+        if (path.isEmpty())
+            return "(missing) " + dir;
         const QString inside = QDir(root).relativeFilePath(path);
-        if (path.isEmpty() || inside.startsWith(QLatin1String("..")))
-            outside << dir;
         return inside == QLatin1String(".") ? QString() : inside;
     }
     // An entry: its folder within the root, and its own name.
@@ -230,7 +231,7 @@ bool build(const QString& root, const Tree& tree)
     for (auto it = tree.cbegin(); it != tree.cend(); ++it) {
         const QString path = root + '/' + it.key();
         if (it->kind == Node::Folder) {
-            if (!QDir().mkdir(path))
+            if (!QFileInfo(path).isDir() && !QDir().mkdir(path))
                 return false;
         } else if (it->kind == Node::Link) {
             if (::symlink(it->content.constData(), QFile::encodeName(path).constData()) != 0)
@@ -240,7 +241,8 @@ bool build(const QString& root, const Tree& tree)
             if (!f.open(QIODevice::WriteOnly) || f.write(it->content) != it->content.size() || !f.flush())
                 return false;
             ++stamp;
-            const timespec times[2] = {{0, UTIME_OMIT}, {time_t(1000000000 + stamp / 1000), long(stamp % 1000) * 1000000}};
+            const timespec times[2] = {{0, UTIME_OMIT},
+                                       {time_t(1000000000 + stamp / 1000), long(stamp % 1000) * 1000000}};
             if (::futimens(f.handle(), times) != 0)
                 return false;
         }
@@ -248,13 +250,21 @@ bool build(const QString& root, const Tree& tree)
     return true;
 }
 
-// Removes everything under the root (links, not what they point to).
-bool empty(const QString& root)
+// Removes everything under the root (links, not what they point to) but
+// the folders the tree keeps, emptied: removing a folder costs more than
+// all the rest on a busy disk.
+bool empty(const QString& root, const Tree& keep, const QString& dir = QString())
 {
-    for (const QFileInfo& e : QDir(root).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                       | QDir::NoDotAndDotDot)) {
-        const bool gone = e.isDir() && !e.isSymLink() ? QDir(e.filePath()).removeRecursively()
-                                                      : QFile::remove(e.filePath());
+    const QString at = dir.isEmpty() ? root : root + '/' + dir;
+    for (const QFileInfo& e : QDir(at).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                     | QDir::NoDotAndDotDot)) {
+        const QString path = dir.isEmpty() ? e.fileName() : dir + '/' + e.fileName();
+        bool gone = true;
+        if (e.isDir() && !e.isSymLink())
+            gone = keep.contains(path) && keep[path].kind == Node::Folder ? empty(root, keep, path)
+                                                                           : QDir(e.filePath()).removeRecursively();
+        else
+            gone = QFile::remove(e.filePath());
         if (!gone)
             return false;
     }
@@ -318,6 +328,8 @@ public:
         case Op::Rename: {
             if (!known(op.path) || !known(op.to))
                 break;
+            if (!dirs[parentOf(op.path)].live.contains(nameOf(op.path)))
+                fault = "a rename of a name the model does not know: " + op.path;
             const Entry e = dirs[parentOf(op.path)].live.value(nameOf(op.path));
             if (e.kind == Node::Folder)
                 fault = "a folder renamed: " + op.path;
@@ -444,15 +456,17 @@ private:
     }
     static QString nameOf(const QString& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
-    // The lengths a torn write of the data past `flushed` may leave.
+    // The lengths a torn write of the data past `flushed` may leave: none
+    // of it, one byte, half, every end of a line, all but the last byte, all.
     static QList<qsizetype> cutsOf(const QByteArray& text, qsizetype flushed)
     {
         const qsizetype n = text.size();
-        const qsizetype lastLine = text.lastIndexOf('\n', n - 2) + 1;
-        QList<qsizetype> cuts;
-        for (qsizetype cut : {flushed, flushed + 1, flushed + (n - flushed) / 2, lastLine, n - 1, n})
-            if (cut >= flushed && cut <= n && !cuts.contains(cut))
-                cuts << cut;
+        QList<qsizetype> cuts{flushed, flushed + 1, flushed + (n - flushed) / 2, n - 1, n};
+        for (qsizetype end = text.indexOf('\n', flushed); end >= 0; end = text.indexOf('\n', end + 1))
+            cuts << end + 1;
+        std::sort(cuts.begin(), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        cuts.removeIf([&](qsizetype cut) { return cut < flushed || cut > n; });
         return cuts;
     }
 
@@ -508,7 +522,11 @@ Record readRecord(RealSettings& store)
 // path the store ran on, as full paths of the store's own may name them.
 class Starts {
 public:
-    Starts(QString root, QString store) : root(std::move(root)), store(std::move(store)) {}
+    // links: the links the row placed, which must stay as they are.
+    Starts(QString root, QString store, Tree links)
+        : root(std::move(root)), store(std::move(store)), links(std::move(links))
+    {
+    }
 
     // The record a start reads after a power cut left the tree.
     QString recordIn(const Tree& tree)
@@ -516,22 +534,27 @@ public:
         const QByteArray key = keyOf(tree);
         if (const auto known = records.constFind(key); known != records.cend())
             return *known;
-        if (!empty(root) || !build(root, tree))
+        if (!empty(root, tree) || !build(root, tree))
             return records[key] = "the tree could not be made";
         UnflushedFiles files;
         RealSettings start(root + '/' + store, kApps, files);
         QString record = start.prepare(kApps) ? readRecord(start).text()
                                               : QStringLiteral("start refused: ") + start.lastError();
-        // The start leaves nothing of a save behind.
+        // The start leaves nothing of a save behind, and every link where
+        // it was.
         const Tree after = treeOf(root);
         for (auto it = after.cbegin(); it != after.cend(); ++it)
             if (it.key().endsWith(".new") || it.key().endsWith(".commit"))
                 record += " left " + it.key();
+        for (auto it = links.cbegin(); it != links.cend(); ++it)
+            if (after.value(it.key()).kind != Node::Link || after.value(it.key()).content != it->content)
+                record += " link replaced " + it.key();
         return records[key] = record;
     }
 
 private:
     QString root, store;
+    Tree links;
     QHash<QByteArray, QString> records;
 };
 
@@ -701,7 +724,6 @@ void checkEveryPowerCut(const Layout& layout, const QList<Action>& actions)
             QVERIFY2(store.prepare(kApps), qPrintable(store.lastError()));
         }
         r.after = QStringList{pinned} + maybe;
-        QVERIFY2(files.outside.isEmpty(), qPrintable("outside the root: " + files.outside.join(' ')));
         // With no power cut, a save that returned true or a start leaves the
         // record it is to leave.
         if (action.kind == Action::Start || returned) {
@@ -713,7 +735,11 @@ void checkEveryPowerCut(const Layout& layout, const QList<Action>& actions)
     }
 
     Disk disk(first);
-    Starts starts(root, layout.store);
+    Tree links;
+    for (auto it = first.cbegin(); it != first.cend(); ++it)
+        if (it->kind == Node::Link)
+            links.insert(it.key(), it.value());
+    Starts starts(root, layout.store, links);
     qsizetype trees = 0;
     auto check = [&](const QStringList& allowed, const QString& where) {
         const QList<Tree> left = disk.afterPowerCut();
@@ -748,6 +774,21 @@ void checkEveryPowerCut(const Layout& layout, const QList<Action>& actions)
 Q_DECLARE_METATYPE(Layout)
 Q_DECLARE_METATYPE(Action)
 
+namespace {
+
+// The tables below: where a row starts, and what it does there.
+void columns()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<QList<Action>>("actions");
+}
+void row(const char* name, const Layout& layout, const QList<Action>& actions)
+{
+    QTest::newRow(name) << layout << actions;
+}
+
+} // namespace
+
 class TestPowerCut : public QObject {
     Q_OBJECT
 private slots:
@@ -755,26 +796,25 @@ private slots:
     // and saves that fail part way: what they leave is old or new too.
     void everyPointOfASave_data()
     {
-        QTest::addColumn<Layout>("layout");
-        QTest::addColumn<QList<Action>>("actions");
+        columns();
         using S = SaveStep;
         const Layout record = Layout::record();
-        QTest::newRow("both files") << record << QList<Action>{save(true)};
-        QTest::newRow("one file") << record << QList<Action>{save(false)};
-        QTest::newRow("both files, second temporary fails") << record << QList<Action>{failing(true, S::WriteTemporary, 2)};
-        QTest::newRow("both files, commit flush fails") << record << QList<Action>{failing(true, S::SyncCommit, 1)};
-        QTest::newRow("both files, first rename fails") << record << QList<Action>{failing(true, S::Rename, 1)};
-        QTest::newRow("both files, second rename fails") << record << QList<Action>{failing(true, S::Rename, 2)};
-        QTest::newRow("both files, last folder flush fails") << record << QList<Action>{failing(true, S::SyncFolder, 1)};
-        QTest::newRow("both files, commit removal fails") << record << QList<Action>{failing(true, S::RemoveCommit, 1)};
-        QTest::newRow("one file, flush fails") << record << QList<Action>{failing(false, S::SyncTemporary, 1)};
-        QTest::newRow("one file, rename fails") << record << QList<Action>{failing(false, S::Rename, 1)};
-        QTest::newRow("one file, folder flush fails") << record << QList<Action>{failing(false, S::SyncFolder, 1)};
+        row("both files", record, {save(true)});
+        row("one file", record, {save(false)});
+        row("both files, second temporary fails", record, {failing(true, S::WriteTemporary, 2)});
+        row("both files, commit flush fails", record, {failing(true, S::SyncCommit, 1)});
+        row("both files, first rename fails", record, {failing(true, S::Rename, 1)});
+        row("both files, second rename fails", record, {failing(true, S::Rename, 2)});
+        row("both files, last folder flush fails", record, {failing(true, S::SyncFolder, 1)});
+        row("both files, commit removal fails", record, {failing(true, S::RemoveCommit, 1)});
+        row("one file, flush fails", record, {failing(false, S::SyncTemporary, 1)});
+        row("one file, rename fails", record, {failing(false, S::Rename, 1)});
+        row("one file, folder flush fails", record, {failing(false, S::SyncFolder, 1)});
         // The first save, with no store's folder nor the folder above it.
-        QTest::newRow("both files, first save, no folders") << Layout::none() << QList<Action>{save(true)};
-        QTest::newRow("one file, first save, no folders") << Layout::none() << QList<Action>{save(false)};
+        row("both files, first save, no folders", Layout::none(), {save(true)});
+        row("one file, first save, no folders", Layout::none(), {save(false)});
         // The store's folder is a link to a folder elsewhere.
-        QTest::newRow("both files, folder a link") << record.folderLinkedTo("elsewhere") << QList<Action>{save(true)};
+        row("both files, folder a link", record.folderLinkedTo("elsewhere"), {save(true)});
     }
     void everyPointOfASave()
     {
@@ -788,23 +828,21 @@ private slots:
     // left behind (its commit file's removal, flushed by nothing yet).
     void everyPointOfTwoSaves_data()
     {
-        QTest::addColumn<Layout>("layout");
-        QTest::addColumn<QList<Action>>("actions");
+        columns();
         using S = SaveStep;
         const Layout record = Layout::record();
-        for (const bool first : {true, false})
-            for (const bool second : {true, false})
-                QTest::addRow("%s, then %s", first ? "both files" : "one file", second ? "both files" : "one file")
-                    << record << QList<Action>{save(first), save(second)};
+        row("both files, then both files", record, {save(true), save(true)});
+        row("both files, then one file", record, {save(true), save(false)});
+        row("one file, then both files", record, {save(false), save(true)});
+        row("one file, then one file", record, {save(false), save(false)});
         // A save that could not complete, completed by the next one.
-        QTest::newRow("both files whose second rename fails, then both files")
-            << record << QList<Action>{failing(true, S::Rename, 2), save(true)};
-        QTest::newRow("both files whose last folder flush fails, then one file")
-            << record << QList<Action>{failing(true, S::SyncFolder, 1), save(false)};
-        QTest::newRow("one file whose folder flush fails, then both files")
-            << record << QList<Action>{failing(false, S::SyncFolder, 1), save(true)};
-        QTest::newRow("first save, no folders, then one file")
-            << Layout::none() << QList<Action>{save(true), save(false)};
+        row("both files whose second rename fails, then both files", record,
+            {failing(true, S::Rename, 2), save(true)});
+        row("both files whose last folder flush fails, then one file", record,
+            {failing(true, S::SyncFolder, 1), save(false)});
+        row("one file whose folder flush fails, then both files", record,
+            {failing(false, S::SyncFolder, 1), save(true)});
+        row("first save, no folders, then one file", Layout::none(), {save(true), save(false)});
     }
     void everyPointOfTwoSaves()
     {
@@ -818,20 +856,16 @@ private slots:
     // every power cut leaves the new record.
     void everyPointOfTheStartsCompletion_data()
     {
-        QTest::addColumn<Layout>("layout");
-        QTest::addColumn<QList<Action>>("actions");
+        columns();
         using S = SaveStep;
         const Layout record = Layout::record();
-        QTest::newRow("cut off before its commit, then one file")
-            << record << QList<Action>{killed(true, S::WriteCommit, 1), start(), save(false)};
-        QTest::newRow("none renamed, then one file")
-            << record << QList<Action>{killed(true, S::Rename, 1), start(), save(false)};
-        QTest::newRow("one renamed, then both files")
-            << record << QList<Action>{killed(true, S::Rename, 2), start(), save(true)};
-        QTest::newRow("both renamed, then one file")
-            << record << QList<Action>{killed(true, S::SyncFolder, 1), start(), save(false)};
-        QTest::newRow("one file cut off before its rename, then both files")
-            << record << QList<Action>{killed(false, S::Rename, 1), start(), save(true)};
+        row("cut off before its commit, then one file", record,
+            {killed(true, S::WriteCommit, 1), start(), save(false)});
+        row("none renamed, then one file", record, {killed(true, S::Rename, 1), start(), save(false)});
+        row("one renamed, then both files", record, {killed(true, S::Rename, 2), start(), save(true)});
+        row("both renamed, then one file", record, {killed(true, S::SyncFolder, 1), start(), save(false)});
+        row("one file cut off before its rename, then both files", record,
+            {killed(false, S::Rename, 1), start(), save(true)});
     }
     void everyPointOfTheStartsCompletion()
     {

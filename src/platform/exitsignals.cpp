@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -13,12 +14,19 @@ namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
-// The pipe's ends; the handler sees only the writing end.
-volatile sig_atomic_t writeEnd = -1;
-int readEnd = -1;
-volatile sig_atomic_t requested = 0;
+// The kernel runs the handler on whichever thread of the process it picks
+// (the store's, the sound's), and the marks it sets are read on others:
+// they are atomics, which a handler may use only when they take no lock.
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// The pipe's ends; the handler sees only the writing end. The reading end
+// is set before the writing end is, so a thread that sees the writing end
+// sees the reading end too.
+std::atomic<int> writeEnd{-1};
+std::atomic<int> readEnd{-1};
+std::atomic<int> requested{0};
 // The exit routine is writing the record: a request now ends the process.
-volatile sig_atomic_t saving = 0;
+std::atomic<int> saving{0};
 
 extern "C" void onExitSignal(int signal)
 {
@@ -29,11 +37,11 @@ extern "C" void onExitSignal(int signal)
     // Asked again while the exit writes the record (a store that hangs):
     // the process ends at once. The store's commit file keeps both files
     // whole, old or new, whatever moment this is.
-    if (saving)
+    if (saving.load() != 0)
         ::_exit(0);
-    requested = 1;
+    requested.store(1);
     const unsigned char code = static_cast<unsigned char>(signal);
-    const ssize_t written = ::write(writeEnd, &code, 1);
+    const ssize_t written = ::write(writeEnd.load(), &code, 1);
     (void)written;
     errno = saved;
 }
@@ -41,7 +49,7 @@ extern "C" void onExitSignal(int signal)
 void emptyPipe()
 {
     unsigned char codes[16];
-    while (::read(readEnd, codes, sizeof codes) > 0) {
+    while (::read(readEnd.load(), codes, sizeof codes) > 0) {
     }
 }
 
@@ -49,13 +57,13 @@ void emptyPipe()
 
 bool catchExitSignals()
 {
-    if (writeEnd >= 0)
+    if (writeEnd.load() >= 0)
         return true;
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
         return false;
-    readEnd = ends[0];
-    writeEnd = ends[1];
+    readEnd.store(ends[0]);
+    writeEnd.store(ends[1]);
     struct sigaction action = {};
     action.sa_handler = onExitSignal;
     sigemptyset(&action.sa_mask);
@@ -65,16 +73,16 @@ bool catchExitSignals()
     return true;
 }
 
-bool exitRequested() { return requested != 0; }
+bool exitRequested() { return requested.load() != 0; }
 
-int exitRequestFd() { return writeEnd >= 0 ? readEnd : -1; }
+int exitRequestFd() { return writeEnd.load() >= 0 ? readEnd.load() : -1; }
 
 ExitSignals::ExitSignals(QObject* parent)
     : QObject(parent)
 {
     if (!catchExitSignals())
         return;
-    notifier_ = new QSocketNotifier(readEnd, QSocketNotifier::Read, this);
+    notifier_ = new QSocketNotifier(readEnd.load(), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &ExitSignals::drain);
 }
 
@@ -84,20 +92,20 @@ ExitSignals::~ExitSignals()
         return;
     delete notifier_;
     emptyPipe();
-    requested = 0;
-    saving = 0;
+    requested.store(0);
+    saving.store(0);
 }
 
 void ExitSignals::setSaving(bool on)
 {
-    saving = on && notifier_ ? 1 : 0;
+    saving.store(on && notifier_ ? 1 : 0);
 }
 
 void ExitSignals::drain()
 {
     unsigned char codes[16];
     ssize_t n;
-    while ((n = ::read(readEnd, codes, sizeof codes)) > 0)
+    while ((n = ::read(readEnd.load(), codes, sizeof codes)) > 0)
         for (ssize_t i = 0; i < n; ++i)
             emit received(codes[i]);
 }

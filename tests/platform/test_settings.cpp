@@ -188,12 +188,15 @@ private:
 // File operations that go to the disk, but for the nth of those that change
 // it (made, written, flushed, closed, renamed, removed, the folder made or
 // flushed), which fails with EIO as a failing disk fails it. `calls` counts
-// them and `failed` names the one that failed.
+// them, `done` tells each in order ("create darirarura.ini.new", "flush
+// darirarura.ini.new", "flush the folder", ...), and `failed` names the one
+// that failed.
 class FailingFiles : public platform::StoreFiles {
 public:
     explicit FailingFiles(int nth) : nths{nth} {}
     explicit FailingFiles(QList<int> nths) : nths(std::move(nths)) {}
     int calls = 0;
+    QStringList done;
     QString failed;
 
     int status(const QString& path, bool followLink, struct stat& st) override
@@ -209,14 +212,18 @@ public:
     int makeFolder(const QString& dir) override { return fails("make folder") ? EIO : real.makeFolder(dir); }
     int create(const QString& path, int& fd) override
     {
-        return fails("create " + QFileInfo(path).fileName()) ? EIO : real.create(path, fd);
+        if (fails("create " + QFileInfo(path).fileName()))
+            return EIO;
+        const int code = real.create(path, fd);
+        names[fd] = QFileInfo(path).fileName();
+        return code;
     }
     int write(int fd, const QByteArray& text) override { return fails("write") ? EIO : real.write(fd, text); }
     int keepAttributes(int fd, const QString& replaced) override
     {
         return fails("keep attributes") ? EIO : real.keepAttributes(fd, replaced);
     }
-    int sync(int fd) override { return fails("flush a file") ? EIO : real.sync(fd); }
+    int sync(int fd) override { return fails("flush " + names.value(fd)) ? EIO : real.sync(fd); }
     int close(int fd) override
     {
         const int code = real.close(fd);   // closed either way, as the system closes it
@@ -235,6 +242,7 @@ public:
 private:
     bool fails(const QString& what)
     {
+        done << what;
         if (!nths.contains(++calls))
             return false;
         if (failed.isEmpty())
@@ -242,6 +250,7 @@ private:
         return true;
     }
     QList<int> nths;
+    QHash<int, QString> names;   // fd -> the file made
     platform::StoreFiles& real = platform::StoreFiles::system();
 };
 
@@ -1138,36 +1147,50 @@ private slots:
         QCOMPARE(fileText(store.fileName("darirarura")).toUtf8(), after);
     }
 
-    // A save flushes what it changed, in the order a power cut needs: both
-    // files through the commit file (each temporary file flushed, the commit
-    // file flushed with the folder before the renames, the folder after
-    // them); one file by its rename alone; an unchanged file not at all.
+    // A save flushes what it changed and nothing more: each flush waits for
+    // the disk, and a save follows every game. Both files: each temporary
+    // file, the commit file and the folder twice; one file: its temporary
+    // file and the folder; a file that already holds its text is not
+    // written at all, and a save that changes nothing touches nothing. (That
+    // no flush is missing or misplaced is the power-cut test's to show.)
     void saveFlushesWhatItChanged_data()
     {
-        using S = RealSettings::SaveStep;
         QTest::addColumn<QList<SettingsValue>>("values");
-        QTest::addColumn<QList<S>>("steps");
+        QTest::addColumn<QStringList>("made");
+        QTest::addColumn<QStringList>("flushed");
         QTest::newRow("both files")
-            << record("Kim", "4321")
-            << QList<S>{S::WriteTemporary, S::SyncTemporary, S::WriteTemporary, S::SyncTemporary, S::WriteCommit,
-                        S::SyncCommit, S::Rename, S::Rename, S::SyncFolder, S::RemoveCommit};
+            << record("Kim", "4321") << QStringList{"darirarura.ini.new", "davivuz.ini.new", "darirarura.ini.commit"}
+            << QStringList{"darirarura.ini.new", "davivuz.ini.new", "darirarura.ini.commit", "the folder",
+                           "the folder"};
         QTest::newRow("one file") << QList<SettingsValue>{{"darirarura", "player1", "bank", "4321"},
                                                           {"davivuz", "player1", "grand", "2000000"}}
-                                  << QList<S>{S::WriteTemporary, S::SyncTemporary, S::Rename, S::SyncFolder};
+                                  << QStringList{"darirarura.ini.new"}
+                                  << QStringList{"darirarura.ini.new", "the folder"};
         QTest::newRow("nothing changed") << QList<SettingsValue>{{"darirarura", "player1", "bank", "100"},
                                                                  {"davivuz", "player1", "grand", "2000000"}}
-                                         << QList<S>{};
+                                         << QStringList{} << QStringList{};
     }
     void saveFlushesWhatItChanged()
     {
-        using S = RealSettings::SaveStep;
         QFETCH(QList<SettingsValue>, values);
-        QFETCH(QList<S>, steps);
+        QFETCH(QStringList, made);
+        QFETCH(QStringList, flushed);
         QTemporaryDir folder;
         seedStore(folder.path());
-        RecordingSettings store(folder.path());
+        FailingFiles disk(0);
+        RealSettings store(folder.path(), kApps, disk);
         QVERIFY(store.writeBatch(values));
-        QCOMPARE(store.steps, steps);
+        QStringList created, flushes;
+        for (const QString& op : std::as_const(disk.done)) {
+            if (op.startsWith("create "))
+                created << op.mid(7);
+            if (op.startsWith("flush "))
+                flushes << op.mid(6);
+        }
+        QCOMPARE(created, made);
+        QCOMPARE(flushes, flushed);
+        if (made.isEmpty())
+            QCOMPARE(disk.done, QStringList{});
         RealSettings again(folder.path(), kApps);
         for (const SettingsValue& v : values)
             QCOMPARE(again.read(v.app, v.section, v.key), v.value);

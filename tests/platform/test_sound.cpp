@@ -7,6 +7,7 @@
 
 #include <QAudioDevice>
 #include <QMediaDevices>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -175,13 +176,33 @@ private slots:
         QCOMPARE(sound.playing(), expected("sndlast"));
     }
 
+    // The player destroyed while a looped sound plays, or while requests are
+    // still on their way to its thread: the sound and the thread end there,
+    // each of the channel's objects on its own thread (Qt tells an object
+    // destroyed or stopped from another thread in a warning), and the
+    // audio back end is left as it was: the next player plays as usual.
+    void destroyedWhilePlaying_data()
+    {
+        QTest::addColumn<bool>("settled");
+        QTest::newRow("a looped sound playing") << true;
+        QTest::newRow("requests on their way") << false;
+    }
     void destroyedWhilePlaying()
     {
+        QFETCH(bool, settled);
+        QTest::failOnWarning(QRegularExpression("thread", QRegularExpression::CaseInsensitiveOption));
         auto sound = std::make_unique<RealSound>();
         sound->play(longSound("sndfreespinmusic"), SoundLoop);
         sound->play(longSound("sndwin750"), SoundLoop);
-        sound.reset();   // must neither hang nor crash
-        QVERIFY(!sound);
+        if (settled) {
+            sound->settle();
+            QCOMPARE(sound->playing(), expected("sndwin750"));
+        }
+        sound.reset();
+        RealSound next;
+        next.play(longSound("sndtune"), SoundLoop);
+        next.settle();
+        QCOMPARE(next.playing(), expected("sndtune"));
     }
 
     void requestsAfterShutdownAreIgnored()

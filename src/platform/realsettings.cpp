@@ -859,6 +859,10 @@ bool RealSettings::finishCommit(const QString& commitFile)
         toRename.clear();
     } else {
         stage = SaveFailure::Pending;
+        // Renames a save made before it was cut off may not be on the disk
+        // yet either: every file's folder is flushed before the commit goes.
+        for (const Entry& e : std::as_const(entries))
+            changes(e.file);
     }
     for (const Entry& e : std::as_const(toRename)) {
         if (step(SaveStep::Rename, e.file))

@@ -711,11 +711,13 @@ void checkEveryPowerCut(const Layout& layout, const QList<Action>& actions)
             QCOMPARE(store.lastError().isEmpty(), saved);
             r.during << target.text();
             const SaveFailure kind = store.lastErrorKind();
-            if (saved || kind == SaveFailure::Pending || (kind == SaveFailure::Unflushed && action.bothFiles)) {
+            // Untidied: in place and flushed, only the commit file left.
+            if (saved || kind == SaveFailure::Pending || kind == SaveFailure::Untidied
+                || (kind == SaveFailure::Unflushed && action.bothFiles)) {
                 pinned = target.text();
                 maybe.clear();
                 base = target;
-            } else if (kind == SaveFailure::Unflushed) {
+            } else if (kind == SaveFailure::Unflushed || kind == SaveFailure::Undecided) {
                 maybe << target.text();
                 base = target;
             }
@@ -815,6 +817,13 @@ private slots:
         row("one file, first save, no folders", Layout::none(), {save(false)});
         // The store's folder is a link to a folder elsewhere.
         row("both files, folder a link", record.folderLinkedTo("elsewhere"), {save(true)});
+        // A record kept as links into other folders is saved where they lead.
+        row("both files, linked into one other folder", record.recordLinkedInto("elsewhere", "elsewhere"),
+            {save(true)});
+        row("both files, linked into two other folders", record.recordLinkedInto("one", "two"), {save(true)});
+        row("one file, linked into another folder", record.recordLinkedInto("one", "two"), {save(false)});
+        row("both files linked into two folders, second rename fails", record.recordLinkedInto("one", "two"),
+            {failing(true, S::Rename, 2)});
     }
     void everyPointOfASave()
     {
@@ -843,6 +852,10 @@ private slots:
         row("one file whose folder flush fails, then both files", record,
             {failing(false, S::SyncFolder, 1), save(true)});
         row("first save, no folders, then one file", Layout::none(), {save(true), save(false)});
+        row("linked into two folders, both files, then both files", record.recordLinkedInto("one", "two"),
+            {save(true), save(true)});
+        row("linked into two folders, last folder flush fails, then one file", record.recordLinkedInto("one", "two"),
+            {failing(true, S::SyncFolder, 1), save(false)});
     }
     void everyPointOfTwoSaves()
     {
@@ -864,6 +877,8 @@ private slots:
         row("none renamed, then one file", record, {killed(true, S::Rename, 1), start(), save(false)});
         row("one renamed, then both files", record, {killed(true, S::Rename, 2), start(), save(true)});
         row("both renamed, then one file", record, {killed(true, S::SyncFolder, 1), start(), save(false)});
+        row("linked into two folders, one renamed, then both files", record.recordLinkedInto("one", "two"),
+            {killed(true, S::Rename, 2), start(), save(true)});
         row("one file cut off before its rename, then both files", record,
             {killed(false, S::Rename, 1), start(), save(true)});
     }

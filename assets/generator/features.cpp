@@ -320,15 +320,18 @@ QImage gamblePanel()
     p.drawPath(rounded(plate, 8));
     p.setBrush(linear(plate.topLeft(), plate.bottomLeft(), {{0.0, QColor(255, 250, 230)}, {1.0, QColor(240, 226, 180)}}));
     p.drawPath(rounded(plate.adjusted(2, 2, -2, -2), 6));
-    // the card's frame
+    // The card's frame: two pixels of gold round the card's holder. The bet
+    // buttons beside and below the card stand 2 and 3 pixels off the holder,
+    // and their bevels run along their edges: a wider frame would run under
+    // them and have a bevel's line cut through its gold.
     const QRectF card(72, 72, 104, 157);
     QRadialGradient glow(card.center(), 110);
     glow.setColorAt(0.0, QColor(120, 140, 255, 90));
     glow.setColorAt(1.0, QColor(120, 140, 255, 0));
     p.setBrush(glow);
     p.drawRect(QRectF(60, 60, 128, 181));
-    p.setBrush(gold(card.top() - 4, card.bottom() + 4));
-    p.drawPath(rounded(card.adjusted(-4, -4, 4, 4), 8));
+    p.setBrush(gold(card.top() - 2, card.bottom() + 2));
+    p.drawPath(rounded(card.adjusted(-2, -2, 2, 2), 4));
     p.setBrush(kPanelBlue);
     p.drawRect(card);
     // The history's well and the result slot. The well's rim runs along the

@@ -247,6 +247,8 @@ private slots:
     void historyCardsLeaveTheWellsRimClear();
     void suitBetsShowAFaceRoundALargePip_data();
     void suitBetsShowAFaceRoundALargePip();
+    void betBevelsKeepOffThePanelsFrames_data();
+    void betBevelsKeepOffThePanelsFrames();
 };
 
 void TestFit::fontsResolve_data()
@@ -1109,6 +1111,64 @@ void TestFit::suitBetsShowAFaceRoundALargePip()
                               .arg(face).arg(round).arg(pip.width()).arg(pip.height());
     QVERIFY2(round > 0 && face * 10 >= round * 9, qPrintable(where));
     QVERIFY2(std::max(pip.width(), pip.height()) >= std::min(card.width(), card.height()) - 6, qPrintable(where));
+}
+
+void TestFit::betBevelsKeepOffThePanelsFrames_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("hearts") << "suitbet(1)";
+    QTest::newRow("clubs") << "suitbet(2)";
+    QTest::newRow("diamonds") << "suitbet(3)";
+    QTest::newRow("spades") << "suitbet(4)";
+    QTest::newRow("red") << "betred";
+    QTest::newRow("take win") << "cancelbet";
+    QTest::newRow("black") << "betblack";
+}
+
+void TestFit::betBevelsKeepOffThePanelsFrames()
+{
+    // A bet button's bevel, and the pixel of the panel it keeps round its
+    // face, lie on the panel's blue ground: never across the gold frame of
+    // the card or the rim of the history's well, which would read as lines
+    // cut through them. The card keeps its gold frame all round it. Pixels of
+    // the panel as drawn, with the button shown and hidden.
+    QFETCH(QString, button);
+    Machine m;
+    auto& w = m.start();
+    w.panfreespin->hide();
+    w.show();
+    w.doublebutton->setEnabled(true);
+    w.doublebutton_MouseDown(1, 0, 0, 0);
+    auto* b = qobject_cast<tk::CommandButton*>(w.control(button));
+    QVERIFY(b);
+    const QRect r = b->geometry();
+    const auto [with, under] = grabOverPanel(w, b);
+    auto frame = [](QRgb px) {
+        const QColor c(px);
+        return c.red() > 40 && c.red() >= c.blue();
+    };
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x) {
+            const int ring = std::min({x, y, r.width() - 1 - x, r.height() - 1 - y});
+            if (ring > 1)
+                continue;
+            QVERIFY2(!frame(under.pixel(x, y)),
+                     qPrintable(QStringLiteral("%1 at %2, %3 of the panel (%4 in from its edge): %5 over the panel's %6")
+                                    .arg(button).arg(r.left() + x).arg(r.top() + y).arg(ring)
+                                    .arg(QColor(with.pixel(x, y)).name(), QColor(under.pixel(x, y)).name())));
+        }
+    // the card's frame: two pixels of gold outside its holder, all along
+    // each side
+    const QImage panel = w.pandouble->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect card = w.piccardholder->geometry();
+    for (int out = 1; out <= 2; ++out) {
+        for (int x = card.left() + 4; x <= card.right() - 4; ++x)
+            for (const int y : {card.top() - out, card.bottom() + out})
+                QVERIFY2(frame(panel.pixel(x, y)), qPrintable(QStringLiteral("no frame at %1, %2").arg(x).arg(y)));
+        for (int y = card.top() + 4; y <= card.bottom() - 4; ++y)
+            for (const int x : {card.left() - out, card.right() + out})
+                QVERIFY2(frame(panel.pixel(x, y)), qPrintable(QStringLiteral("no frame at %1, %2").arg(x).arg(y)));
+    }
 }
 
 SLOTS_TEST_MAIN(TestFit)

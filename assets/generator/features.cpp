@@ -62,14 +62,16 @@ void drawGreatPip(QPainter& p, int suit, const QRectF& box)
     p.restore();
 }
 
-// A ribbon banner: a gold-rimmed band of colour with its words in gold.
-QImage banner(int w, int h, const QColor& base, const QString& text, qreal capHeight, uint32_t seed, int sparkles)
+// A ribbon banner: a gold-rimmed band of colour with its words in gold, on
+// `ribbon` of a see-through picture of `size`.
+QImage banner(QSize size, const QRectF& ribbon, const QColor& base, const QString& text, qreal capHeight, uint32_t seed,
+              int sparkles)
 {
-    QImage img = canvas(w, h);
+    QImage img = canvas(size.width(), size.height());
     QPainter p(&img);
     prepare(p);
-    const QRectF r(1, 1, w - 2, h - 2);
-    const qreal radius = h * 0.3;
+    const QRectF r = ribbon;
+    const qreal radius = r.height() * 0.3;
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 160));
     p.drawPath(rounded(r, radius));
@@ -318,15 +320,18 @@ QImage gamblePanel()
     p.drawPath(rounded(plate, 8));
     p.setBrush(linear(plate.topLeft(), plate.bottomLeft(), {{0.0, QColor(255, 250, 230)}, {1.0, QColor(240, 226, 180)}}));
     p.drawPath(rounded(plate.adjusted(2, 2, -2, -2), 6));
-    // the card's frame
+    // The card's frame: two pixels of gold round the card's holder. The bet
+    // buttons beside and below the card stand 2 and 3 pixels off the holder,
+    // and their bevels run along their edges: a wider frame would run under
+    // them and have a bevel's line cut through its gold.
     const QRectF card(72, 72, 104, 157);
     QRadialGradient glow(card.center(), 110);
     glow.setColorAt(0.0, QColor(120, 140, 255, 90));
     glow.setColorAt(1.0, QColor(120, 140, 255, 0));
     p.setBrush(glow);
     p.drawRect(QRectF(60, 60, 128, 181));
-    p.setBrush(gold(card.top() - 4, card.bottom() + 4));
-    p.drawPath(rounded(card.adjusted(-4, -4, 4, 4), 8));
+    p.setBrush(gold(card.top() - 2, card.bottom() + 2));
+    p.drawPath(rounded(card.adjusted(-2, -2, 2, 2), 4));
     p.setBrush(kPanelBlue);
     p.drawRect(card);
     // The history's well and the result slot. The well's rim runs along the
@@ -633,12 +638,19 @@ void render(Sink& sink)
         sink.listPicture(QStringLiteral("imagelistcards"), i, revealFrame(i - 10, 14));
 
     // free spins
-    // Each banner fits the control that shows it (446 x 65 and 569 x 80).
-    sink.picture(QStringLiteral("ctlfrees"), banner(446, 65, QColor(120, 30, 180), QStringLiteral("Free Spins Awarded"), 25, 11, 10));
-    sink.picture(QStringLiteral("ctrlfreesleft"),
-                 banner(558, 80, QColor(30, 60, 190), QStringLiteral("Free Spins Remaining ="), 28, 12, 12));
-    sink.picture(QStringLiteral("freespinscompleted"),
-                 banner(498, 60, QColor(190, 30, 60), QStringLiteral("Free Spins Completed"), 24, 13, 10));
+    // The three banners take turns in the lower area's recess, the last one
+    // beside the TAKE WIN button (rows 496 to 544 of the window, its middle
+    // row 520), and each ribbon has its middle on that row, so none seems to
+    // jump from one to the next. Each picture fits the control that shows it
+    // (473 x 65, 569 x 80 and 577 x 73 pixels) and is drawn from the
+    // control's top: the award's control rests with its top on row 493 (Top
+    // 7400 twips) once slid in, the others stand on row 480 (Top 7200).
+    sink.picture(QStringLiteral("ctlfrees"), banner(QSize(446, 65), QRectF(1, 1, 444, 53), QColor(120, 30, 180),
+                                                    QStringLiteral("Free Spins Awarded"), 21, 11, 10));
+    sink.picture(QStringLiteral("ctrlfreesleft"), banner(QSize(558, 80), QRectF(1, 2, 556, 77), QColor(30, 60, 190),
+                                                         QStringLiteral("Free Spins Remaining ="), 28, 12, 12));
+    sink.picture(QStringLiteral("freespinscompleted"), banner(QSize(498, 73), QRectF(1, 11, 496, 59), QColor(190, 30, 60),
+                                                              QStringLiteral("Free Spins Completed"), 24, 13, 10));
     {
         // 49 high: the height of the button that shows it
         QImage take = cabinet::labelButton(100, 49, QColor(24, 160, 64), {QStringLiteral("TAKE"), QStringLiteral("WIN")},

@@ -413,15 +413,21 @@ void dezeriv::buildControls()
 
     // A meter shows every digit of its number in its font's own widths, a
     // size smaller where need be: a digit left out would read as another
-    // number. Its auto-sized label keeps its caption inside the meter's box
-    // of the background, clear of the label beside it while that one shows
-    // something; the two captions of a box take smaller sizes together.
+    // number. Its figures stand in the middle of the meter's box of the
+    // background from top to bottom, at every size. Its auto-sized label
+    // keeps its caption inside the box, clear of the label beside it while
+    // that one shows something; the two captions of a box take smaller sizes
+    // together.
     for (const MeterBox& box : kMeterBoxes) {
         auto* first = must<tk::Label>(m, box.first);
         auto* second = box.second ? must<tk::Label>(m, box.second) : nullptr;
+        const qreal middle = (box.top + box.height / 2.0) / tk::kTwipsPerPixel;
         first->setShowsEveryLetter(true);
-        if (second)
+        first->setFiguresMiddle(middle);
+        if (second) {
             second->setShowsEveryLetter(true);
+            second->setFiguresMiddle(middle);
+        }
         if (!first->autoSize())
             continue;
         auto pair = std::make_shared<MeterPair>(first, second, tk::px(box.left + box.width - kMeterInset));

@@ -92,6 +92,8 @@ struct TextMeasures {
     QString text;
     std::optional<qreal> advance;
     std::optional<QRectF> ink;
+    std::optional<std::pair<int, int>> rows;   // drawnRows: top, bottom
+    qreal rowsX = 0;                           // drawn this far right of a pixel
 };
 
 TextMeasures& measuresOf(const QFont& f, const QString& text)
@@ -109,7 +111,7 @@ TextMeasures& measuresOf(const QFont& f, const QString& text)
             }
             return latest.front();
         }
-    latest.push_front({f, text, {}, {}});
+    latest.push_front({f, text, {}, {}, {}, 0});
     if (latest.size() > kKept)
         latest.pop_back();
     return latest.front();
@@ -229,11 +231,32 @@ bool fitsInHeight(const QRectF& glyphs, const QRectF& room)
     return glyphs.isEmpty() || std::floor(room.bottom() - glyphs.bottom()) >= std::ceil(room.top() - glyphs.top());
 }
 
+// Sets the caption's line on `baseline` (a whole pixel), moved up or down
+// just enough for its ink to lie inside the room's height.
+void standOn(FittedCaption& c, qreal baseline, const QRectF& room)
+{
+    const QFontMetricsF fm(c.font);
+    const QRectF glyphs = glyphBounds(c.font, c.shown);
+    if (!glyphs.isEmpty()) {
+        // Whole pixels, so the letters stay as crisp as where the alignment
+        // puts them.
+        if (baseline + glyphs.bottom() > room.bottom())
+            baseline -= std::ceil(baseline + glyphs.bottom() - room.bottom());
+        if (baseline + glyphs.top() < room.top())
+            baseline += std::ceil(room.top() - baseline - glyphs.top());
+        if (baseline + glyphs.bottom() > room.bottom())
+            baseline = std::floor(room.bottom() - glyphs.bottom());
+    }
+    const qreal x = c.baseline.x();
+    c.baseline = QPointF(x, baseline);
+    c.drawn = QRectF(x, baseline - fm.ascent(), c.drawn.width(), fm.height());
+    c.ink = glyphs.isEmpty() ? QRectF() : glyphs.translated(x, baseline);
+}
+
 // Places the line of `c.shown` in `room` as `align` says, then moves it up or
 // down just enough for its ink to lie inside the room's height.
 void place(FittedCaption& c, const QRectF& room, Qt::Alignment align)
 {
-    const QFontMetricsF fm(c.font);
     const QFontMetricsF line(c.line);
     const qreal w = advanceOf(c.font, c.shown);
     qreal x = room.left();
@@ -246,21 +269,45 @@ void place(FittedCaption& c, const QRectF& room, Qt::Alignment align)
         top = room.center().y() - line.height() / 2;
     else if (align & Qt::AlignBottom)
         top = room.bottom() - line.height();
-    qreal baseline = std::round(top + line.ascent());
-    const QRectF glyphs = glyphBounds(c.font, c.shown);
-    if (!glyphs.isEmpty()) {
-        // Whole pixels, so the letters stay as crisp as where the alignment
-        // puts them.
-        if (baseline + glyphs.bottom() > room.bottom())
-            baseline -= std::ceil(baseline + glyphs.bottom() - room.bottom());
-        if (baseline + glyphs.top() < room.top())
-            baseline += std::ceil(room.top() - baseline - glyphs.top());
-        if (baseline + glyphs.bottom() > room.bottom())
-            baseline = std::floor(room.bottom() - glyphs.bottom());
+    c.baseline = QPointF(x, 0);
+    c.drawn = QRectF(x, 0, w, 0);
+    standOn(c, std::round(top + line.ascent()), room);
+}
+
+// The rows of pixels that `text` drawn in `f` covers from its baseline on a
+// whole pixel and `x` pixels (a fraction) right of a whole one: the first and
+// the last, the baseline's row being 0, of those where a third of a pixel or
+// more is ink. The glyphs as drawn, hinted to the pixels, may reach a row
+// further or less far than their outlines.
+std::pair<int, int> drawnRows(const QFont& f, const QString& text, qreal x)
+{
+    TextMeasures& m = measuresOf(f, text);
+    if (m.rows && m.rowsX == x)
+        return *m.rows;
+    const QFontMetrics fm(f);
+    const int margin = fm.height();
+    const int above = fm.ascent() + margin;
+    QImage img(std::max(1, fm.horizontalAdvance(text) + 2 * margin), above + fm.descent() + margin,
+               QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QPointF(margin + x, above), text);
     }
-    c.baseline = QPointF(x, baseline);
-    c.drawn = QRectF(x, baseline - fm.ascent(), w, fm.height());
-    c.ink = glyphs.isEmpty() ? QRectF() : glyphs.translated(x, baseline);
+    int first = 1, last = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        if (!std::any_of(line, line + img.width(), [](QRgb px) { return qAlpha(px) * 3 >= 255; }))
+            continue;
+        if (first > last)
+            first = y - above;
+        last = y - above;
+    }
+    m.rows = std::pair(first, last);
+    m.rowsX = x;
+    return *m.rows;
 }
 
 } // namespace
@@ -477,6 +524,12 @@ void Label::setLargestSize(std::function<int()> largest)
     fitCaption();
 }
 
+void Label::setFiguresMiddle(qreal y)
+{
+    figuresMiddle_ = y;
+    fitCaption();
+}
+
 int Label::textIndent() const
 {
     // The margin, and the indent on the side the text is aligned to.
@@ -627,6 +680,19 @@ void Label::layOutCaption()
             fitted_.baseline.rx() += dx;
             fitted_.drawn.translate(dx, 0);
             fitted_.ink.translate(dx, 0);
+        }
+        // Figures that stand on a given middle do so at every size: the rows
+        // they are drawn on as near it as whole pixels allow (half way
+        // between two, the higher). Measured on the
+        // caption as drawn and all ten figures, so a number keeps its line as
+        // its digits change.
+        if (figuresMiddle_ && !fitted_.shown.trimmed().isEmpty()) {
+            const qreal x = fitted_.baseline.x();
+            auto [top, bottom] = drawnRows(fitted_.font, fitted_.shown, x - std::floor(x));
+            const auto [figuresTop, figuresBottom] = drawnRows(fitted_.font, QStringLiteral("0123456789"), 0);
+            top = std::min(top, figuresTop);
+            bottom = std::max(bottom, figuresBottom);
+            standOn(fitted_, std::ceil(*figuresMiddle_ - y() - (top + bottom + 1) / 2.0 - 0.5), captionRoom());
         }
     }
     update();

@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <functional>
 #include <list>
+#include <optional>
 #include <vector>
 
 namespace tk {
@@ -405,9 +406,14 @@ public:
     void setShowsEveryLetter(bool on);
     // The largest pixel size the caption may be drawn in, asked each time it
     // is laid out (0: its font's own); smaller than its font's, the caption
-    // stands on its font's line. Two captions read as one figure take
-    // smaller sizes together so.
+    // keeps its font's line (the label's height). Two captions read as one
+    // figure take smaller sizes together so.
     void setLargestSize(std::function<int()> largest);
+    // The row of the container (pixels, a fraction for the middle of a row)
+    // on which the middle of the caption's figures stands, whatever size it
+    // is drawn in: a meter's number in the middle of the box drawn round it.
+    // The baseline stays on a whole pixel and the ink inside the label.
+    void setFiguresMiddle(qreal y);
     // The font set on the label, before any condensing.
     QFont designFont() const { return design_; }
     // The box the caption is laid out in, in pixels of the label.
@@ -445,6 +451,7 @@ private:
     Qt::Alignment fittedAlignment_;
     std::function<int()> room_;
     std::function<int()> largest_;
+    std::optional<qreal> figuresMiddle_;
 };
 
 // A 3D command button with an optional picture and caption. Setting its

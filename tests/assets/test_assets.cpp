@@ -156,7 +156,7 @@ private slots:
             {"suitbet4", 54, 54},
             {"betblack", 64, 26},       {"cancelbet", 100, 26},     {"gamblewin", 150, 30},
             {"gamblelose", 150, 30},    {"ctlfrees", 446, 65},      {"ctrlfreesleft", 558, 80},
-            {"freespinscompleted", 498, 60}, {"takewin", 100, 49},  {"Btnreturn2game", 600, 80},
+            {"freespinscompleted", 498, 73}, {"takewin", 100, 49},  {"Btnreturn2game", 600, 80},
             {"jackpotframe", 675, 380}, {"jackpotball1", 113, 120}, {"jackpotball2", 120, 120},
             {"jackpotball3", 113, 120}, {"paytable", 518, 519}};
         for (const P& p : all)
@@ -409,7 +409,9 @@ private slots:
             QTest::addRow("jackpotwin %d", i) << listPicture(QStringLiteral("jackpotwin"), i) << board << QPoint(120, 173);
         // the free-spin banners on the cabinet's lower area
         const QImage bg = argb(picture(QStringLiteral("background")));
-        QTest::newRow("ctlfrees") << picture(QStringLiteral("ctlfrees")) << bg << QPoint(107, 480);
+        // (the award's banner where its slide leaves it: Left 1600 units,
+        // 1640 twips, and Top 7400 twips)
+        QTest::newRow("ctlfrees") << picture(QStringLiteral("ctlfrees")) << bg << QPoint(109, 493);
         QTest::newRow("ctrlfreesleft") << picture(QStringLiteral("ctrlfreesleft")) << bg << QPoint(24, 480);
         QTest::newRow("freespinscompleted") << picture(QStringLiteral("freespinscompleted")) << bg << QPoint(33, 480);
     }

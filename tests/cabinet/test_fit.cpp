@@ -225,6 +225,8 @@ private slots:
     void meterCaptionsFitTheirBoxes();
     void meterFiguresKeepTheirDigitsAndGap_data();
     void meterFiguresKeepTheirDigitsAndGap();
+    void meterFiguresStandMidBox_data();
+    void meterFiguresStandMidBox();
     void paidSpinShowsGoodLuckWhole();
     void slotNamesStayReadable_data();
     void slotNamesStayReadable();
@@ -245,6 +247,8 @@ private slots:
     void historyCardsLeaveTheWellsRimClear();
     void suitBetsShowAFaceRoundALargePip_data();
     void suitBetsShowAFaceRoundALargePip();
+    void betBevelsKeepOffThePanelsFrames_data();
+    void betBevelsKeepOffThePanelsFrames();
 };
 
 void TestFit::fontsResolve_data()
@@ -413,19 +417,7 @@ void TestFit::meterCaptionsFitTheirBoxes()
     QVERIFY(a);
     QCOMPARE(box->second ? QString::fromLatin1(box->second) : QString(), second);
     a->show();
-    // A number drawn smaller to show whole stands on the baseline of a short
-    // one, in line with the meters beside it.
-    auto baselineOf = [](const tk::Label* l) {
-        const tk::CaptionLayout cap = tk::captionLayout(l);
-        return l->y() + cap.drawn.top() + QFontMetricsF(cap.font).ascent();
-    };
-    QHash<const tk::Label*, qreal> designBaseline;
-    for (tk::Label* l : {a, b}) {
-        if (l) {
-            l->setCaption(QStringLiteral("0"));
-            designBaseline[l] = baselineOf(l);
-        }
-    }
+    // (Where the figures stand from top to bottom: meterFiguresStandMidBox.)
     // The game writes the two captions in either order.
     for (int order = 0; order < 2; ++order) {
         if (order == 0 || !b) {
@@ -447,7 +439,6 @@ void TestFit::meterCaptionsFitTheirBoxes()
             QCOMPARE(cap.shown, l->caption());
             QVERIFY2(stretchOf(cap.font) >= tk::kReadableStretch,
                      qPrintable(l->objectName() + QStringLiteral(" condensed to %1 %").arg(stretchOf(cap.font))));
-            QCOMPARE(baselineOf(l), designBaseline.value(l));
             // the whole caption shows: inside the label, the label's text
             // inside the meter box
             QVERIFY2(cap.drawn.right() <= l->width() + kSlack && cap.drawn.left() >= -kSlack,
@@ -579,6 +570,103 @@ void TestFit::meterFiguresKeepTheirDigitsAndGap()
     b->setCaption(cabinet::dezeriv::money(375));
     QCOMPARE(QFontInfo(tk::captionLayout(a).font).pixelSize(), designA);
     QCOMPARE(QFontInfo(tk::captionLayout(b).font).pixelSize(), designB);
+}
+
+void TestFit::meterFiguresStandMidBox_data()
+{
+    // A meter's captions at the design size and drawn smaller, up to the
+    // limits of its variable, and the words the win meter shows.
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QStringList>("captions");
+    using cabinet::dezeriv;
+    const int32_t most = std::numeric_limits<int32_t>::max();
+    const int32_t least = std::numeric_limits<int32_t>::min();
+    auto pair = [](const char* name, const char* coins, const char* dollars, int amount) {
+        QTest::newRow(name) << QStringList{QString::fromLatin1(coins), QString::fromLatin1(dollars)}
+                            << QStringList{dezeriv::digits(amount), dezeriv::money(amount)};
+    };
+    pair("credit of six digits", "PANELBANK", "Lblcredit", 999999);
+    pair("credit after a grand jackpot", "PANELBANK", "Lblcredit", 2010890);
+    pair("credit of ten digits", "PANELBANK", "Lblcredit", 2147483000);
+    pair("credit near the 32-bit limit", "PANELBANK", "Lblcredit", most);
+    pair("credit at the negative limit", "PANELBANK", "Lblcredit", least);
+    pair("win of five digits", "LABWIN", "lblwin", 12345);
+    pair("grand jackpot win", "LABWIN", "lblwin", 2001500);
+    pair("win of ten digits", "LABWIN", "lblwin", 2147483000);
+    pair("smallest win", "LABWIN", "lblwin", least);
+    auto one = [](const char* name, const char* label, const QString& caption) {
+        QTest::newRow(name) << QStringList{QString::fromLatin1(label)} << QStringList{caption};
+    };
+    one("paid spin: Good Luck", "LABWIN", QStringLiteral("          Good Luck"));
+    one("no win", "LABWIN", QStringLiteral("    No Win"));
+    one("last bet", "lbllast", dezeriv::digits(50));
+    one("largest bet", "lbllast", dezeriv::digits(std::numeric_limits<int16_t>::max()));
+    one("smallest bet", "lbllast", dezeriv::digits(std::numeric_limits<int16_t>::min()));
+    one("this win", "Lblcurrentwin", dezeriv::digits(125));
+    one("this win, largest", "Lblcurrentwin", dezeriv::digits(most));
+    one("this win, smallest", "Lblcurrentwin", dezeriv::digits(least));
+    for (const char* jackpot : {"lblgrand", "lblmajor", "lblminor"}) {
+        one(jackpot, jackpot, dezeriv::money(200330));
+        one(qPrintable(QStringLiteral("%1, largest").arg(jackpot)), jackpot, dezeriv::money(most));
+        one(qPrintable(QStringLiteral("%1, smallest").arg(jackpot)), jackpot, dezeriv::money(least));
+    }
+}
+
+// Drawn at its design size or smaller, a meter's figure stands in the middle
+// of its box from top to bottom: as many rows of the box above its ink as
+// below it, to half a row (a figure of an even number of rows in a box of an
+// odd number, or the other way round, can do no better). Rows of grabs of
+// the window with the captions and without them; a row is ink where a pixel
+// of it differs from the box by a third of the letters' light or more.
+void TestFit::meterFiguresStandMidBox()
+{
+    QFETCH(QStringList, labels);
+    QFETCH(QStringList, captions);
+    Machine m;
+    auto& w = m.start();
+    QList<tk::Label*> shown;
+    for (const QString& name : labels) {
+        auto* l = qobject_cast<tk::Label*>(w.control(name));
+        QVERIFY(l);
+        l->show();
+        shown << l;
+    }
+    const cabinet::MeterBox* box = nullptr;
+    for (const cabinet::MeterBox& mb : cabinet::kMeterBoxes)
+        if (labels.first() == QLatin1String(mb.first))
+            box = &mb;
+    QVERIFY(box);
+    w.show();
+    for (int i = 0; i < shown.size(); ++i)
+        shown[i]->setCaption(captions[i]);
+    const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect outer(tk::px(box->left), tk::px(box->top), tk::px(box->width), tk::px(box->height));
+    QList<QRect> places;
+    for (tk::Label* l : shown)
+        places << (QRect(l->x(), outer.top(), l->width(), outer.height()) & outer);
+    for (tk::Label* l : shown)
+        l->setCaption(QString());
+    const QImage bare = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal middle = (outer.top() + outer.bottom()) / 2.0;
+    for (int i = 0; i < shown.size(); ++i) {
+        const QRect& columns = places[i];
+        int first = -1, last = -1;
+        for (int y = columns.top(); y <= columns.bottom(); ++y)
+            for (int x = columns.left(); x <= columns.right(); ++x) {
+                const QRgb a = shot.pixel(x, y), b = bare.pixel(x, y);
+                if (std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) > 80) {
+                    if (first < 0)
+                        first = y;
+                    last = y;
+                    break;
+                }
+            }
+        const QString seen = QStringLiteral("%1 \"%2\": box rows %3..%4 (middle %5), ink rows %6..%7 (middle %8)")
+                                 .arg(shown[i]->objectName(), captions[i]).arg(outer.top()).arg(outer.bottom())
+                                 .arg(middle).arg(first).arg(last).arg((first + last) / 2.0);
+        QVERIFY2(first >= 0, qPrintable(seen));
+        QVERIFY2(std::abs((first + last) / 2.0 - middle) <= 0.5, qPrintable(seen));
+    }
 }
 
 void TestFit::paidSpinShowsGoodLuckWhole()
@@ -1023,6 +1111,64 @@ void TestFit::suitBetsShowAFaceRoundALargePip()
                               .arg(face).arg(round).arg(pip.width()).arg(pip.height());
     QVERIFY2(round > 0 && face * 10 >= round * 9, qPrintable(where));
     QVERIFY2(std::max(pip.width(), pip.height()) >= std::min(card.width(), card.height()) - 6, qPrintable(where));
+}
+
+void TestFit::betBevelsKeepOffThePanelsFrames_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("hearts") << "suitbet(1)";
+    QTest::newRow("clubs") << "suitbet(2)";
+    QTest::newRow("diamonds") << "suitbet(3)";
+    QTest::newRow("spades") << "suitbet(4)";
+    QTest::newRow("red") << "betred";
+    QTest::newRow("take win") << "cancelbet";
+    QTest::newRow("black") << "betblack";
+}
+
+void TestFit::betBevelsKeepOffThePanelsFrames()
+{
+    // A bet button's bevel, and the pixel of the panel it keeps round its
+    // face, lie on the panel's blue ground: never across the gold frame of
+    // the card or the rim of the history's well, which would read as lines
+    // cut through them. The card keeps its gold frame all round it. Pixels of
+    // the panel as drawn, with the button shown and hidden.
+    QFETCH(QString, button);
+    Machine m;
+    auto& w = m.start();
+    w.panfreespin->hide();
+    w.show();
+    w.doublebutton->setEnabled(true);
+    w.doublebutton_MouseDown(1, 0, 0, 0);
+    auto* b = qobject_cast<tk::CommandButton*>(w.control(button));
+    QVERIFY(b);
+    const QRect r = b->geometry();
+    const auto [with, under] = grabOverPanel(w, b);
+    auto frame = [](QRgb px) {
+        const QColor c(px);
+        return c.red() > 40 && c.red() >= c.blue();
+    };
+    for (int y = 0; y < r.height(); ++y)
+        for (int x = 0; x < r.width(); ++x) {
+            const int ring = std::min({x, y, r.width() - 1 - x, r.height() - 1 - y});
+            if (ring > 1)
+                continue;
+            QVERIFY2(!frame(under.pixel(x, y)),
+                     qPrintable(QStringLiteral("%1 at %2, %3 of the panel (%4 in from its edge): %5 over the panel's %6")
+                                    .arg(button).arg(r.left() + x).arg(r.top() + y).arg(ring)
+                                    .arg(QColor(with.pixel(x, y)).name(), QColor(under.pixel(x, y)).name())));
+        }
+    // the card's frame: two pixels of gold outside its holder, all along
+    // each side
+    const QImage panel = w.pandouble->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect card = w.piccardholder->geometry();
+    for (int out = 1; out <= 2; ++out) {
+        for (int x = card.left() + 4; x <= card.right() - 4; ++x)
+            for (const int y : {card.top() - out, card.bottom() + out})
+                QVERIFY2(frame(panel.pixel(x, y)), qPrintable(QStringLiteral("no frame at %1, %2").arg(x).arg(y)));
+        for (int y = card.top() + 4; y <= card.bottom() - 4; ++y)
+            for (const int x : {card.left() - out, card.right() + out})
+                QVERIFY2(frame(panel.pixel(x, y)), qPrintable(QStringLiteral("no frame at %1, %2").arg(x).arg(y)));
+    }
 }
 
 SLOTS_TEST_MAIN(TestFit)

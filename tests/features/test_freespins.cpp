@@ -70,6 +70,39 @@ void completeSeries(cabinet::dezeriv& w, int16_t autoplay)
     w.takewin->setVisible(autoplay == 0);
 }
 
+// The window's client area as the player sees it.
+QImage clientGrab(cabinet::dezeriv& w)
+{
+    return w.client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The largest difference of one colour channel between two pixels.
+int channelStep(QRgb a, QRgb b)
+{
+    return qMax(qMax(qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b))), qAbs(qBlue(a) - qBlue(b)));
+}
+
+// The rows, inside the control's place, where the window shows something
+// else with the control than without it: the control's art as seen.
+std::pair<int, int> inkRowsOf(cabinet::dezeriv& w, QWidget* c)
+{
+    const QRect place = c->geometry();
+    c->show();
+    const QImage with = clientGrab(w);
+    c->hide();
+    const QImage bare = clientGrab(w);
+    int first = -1, last = -1;
+    for (int y = place.top(); y <= place.bottom(); ++y)
+        for (int x = place.left(); x <= place.right(); ++x)
+            if (channelStep(with.pixel(x, y), bare.pixel(x, y)) > 24) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
 } // namespace
 
 class TestFreeSpins : public QObject {
@@ -88,6 +121,8 @@ private slots:
     void takewinKeepsATotalThatDoesNotFitTheCredit();
     void countStandsOnAPlaqueOnlyWhileItShows_data();
     void countStandsOnAPlaqueOnlyWhileItShows();
+    void bannersShareTheMiddleOfTakeWin_data();
+    void bannersShareTheMiddleOfTakeWin();
 };
 
 void TestFreeSpins::scatterFramesOnScatterCellsOnly()
@@ -451,6 +486,43 @@ void TestFreeSpins::countStandsOnAPlaqueOnlyWhileItShows()
     // plaque go together
     w.spinsleft->hide();
     QVERIFY(!shown(w.countplaque));
+}
+
+void TestFreeSpins::bannersShareTheMiddleOfTakeWin_data()
+{
+    QTest::addColumn<QString>("banner");
+    QTest::newRow("Free Spins Awarded, where the slide leaves it") << "ctlfrees1";
+    QTest::newRow("Free Spins Remaining") << "ctrlfreesleft1";
+    QTest::newRow("Free Spins Completed") << "freespinscompleted1";
+}
+
+void TestFreeSpins::bannersShareTheMiddleOfTakeWin()
+{
+    // The three banners of a series take turns in the lower area's recess,
+    // beside the TAKE WIN button at the end: each stands with its middle on
+    // the button's, so none seems to jump from one to the next. Rows of the
+    // window, on grabs with and without each picture.
+    QFETCH(QString, banner);
+    Machine m;
+    m.store("bank", "100000");
+    auto& w = m.start();
+    w.show();
+    auto* c = qobject_cast<tk::PictureBox*>(w.control(banner));
+    QVERIFY(c);
+    if (c == w.ctlfrees1) {
+        // a paid spin with three scatters: the banner slides in and rests
+        m.doubles.random.push({10, 7, 2, 1, 1, 1, 1});
+        w.pplay_MouseDown(1, 1, 0, 0, 0);
+        QCOMPARE(w.freespinmode, tk::True);
+        QVERIFY(shown(w.ctlfrees1));
+    }
+    w.panfreespin->hide();
+    const auto [takeTop, takeBottom] = inkRowsOf(w, w.takewin);
+    const auto [top, bottom] = inkRowsOf(w, c);
+    QVERIFY(takeTop >= 0 && top >= 0);
+    const qreal middle = (top + bottom) / 2.0, takeMiddle = (takeTop + takeBottom) / 2.0;
+    QVERIFY2(middle == takeMiddle, qPrintable(QStringLiteral("banner rows %1..%2, middle %3; TAKE WIN rows %4..%5, middle %6")
+                                                  .arg(top).arg(bottom).arg(middle).arg(takeTop).arg(takeBottom).arg(takeMiddle)));
 }
 
 SLOTS_TEST_MAIN(TestFreeSpins)

@@ -409,10 +409,11 @@ public:
     // keeps its font's line (the label's height). Two captions read as one
     // figure take smaller sizes together so.
     void setLargestSize(std::function<int()> largest);
-    // The row of the container (pixels, a fraction for the middle of a row)
-    // on which the middle of the caption's figures stands, whatever size it
-    // is drawn in: a meter's number in the middle of the box drawn round it.
-    // The baseline stays on a whole pixel and the ink inside the label.
+    // The height in the container (pixels from its top: 19.5 is the middle
+    // of row 19) on which the middle of the caption's figures stands,
+    // whatever size it is drawn in: a meter's number in the middle of the box
+    // drawn round it. The baseline stays on a whole pixel and the ink inside
+    // the label.
     void setFiguresMiddle(qreal y);
     // The font set on the label, before any condensing.
     QFont designFont() const { return design_; }

@@ -239,36 +239,21 @@ void BackgroundStore::tellSaved(const Outcome& outcome)
 
 // The outcome of the last call that waited, as it was when the call ended:
 // a save on the store's thread since then does not change it.
+BackgroundStore::Outcome BackgroundStore::waitedOutcome() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return outcome_;
+}
 QString BackgroundStore::lastError() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return outcome_.ok ? QString() : outcome_.file + QLatin1String(": ") + outcome_.reason;
+    const Outcome o = waitedOutcome();
+    return o.ok ? QString() : o.file + QLatin1String(": ") + o.reason;
 }
-QString BackgroundStore::lastErrorFile() const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return outcome_.file;
-}
-QString BackgroundStore::lastErrorReason() const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return outcome_.reason;
-}
-SaveFailure BackgroundStore::lastErrorKind() const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return outcome_.kind;
-}
-FailedOn BackgroundStore::lastErrorOn() const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return outcome_.on;
-}
-bool BackgroundStore::lastErrorNotAFile() const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return outcome_.notAFile;
-}
+QString BackgroundStore::lastErrorFile() const { return waitedOutcome().file; }
+QString BackgroundStore::lastErrorReason() const { return waitedOutcome().reason; }
+SaveFailure BackgroundStore::lastErrorKind() const { return waitedOutcome().kind; }
+FailedOn BackgroundStore::lastErrorOn() const { return waitedOutcome().on; }
+bool BackgroundStore::lastErrorNotAFile() const { return waitedOutcome().notAFile; }
 bool BackgroundStore::blocksOnDisk() const { return store_.blocksOnDisk(); }
 
 bool BackgroundStore::prepare(const QStringList& apps)

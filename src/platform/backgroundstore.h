@@ -93,6 +93,8 @@ private:
     void run();
     // What the store's last call left; on the thread that made it.
     Outcome outcomeOf(bool ok) const;
+    // A copy of outcome_, taken under the lock.
+    Outcome waitedOutcome() const;
     // The batch with the values of failed saves that it does not hold.
     QList<SettingsValue> withUnsaved(QList<SettingsValue> batch) const;
     // Tells `saved` from the event loop of the thread that made this object.

@@ -1,5 +1,6 @@
 // The store whose saves during play run on a thread of its own: what the
 // window thread waits for while a save is held up on the disk.
+#include "common/gatedstore.h"
 #include "common/testmain.h"
 #include "platform/backgroundstore.h"
 #include "platform/doubles.h"
@@ -16,61 +17,8 @@ using platform::SettingsValue;
 
 namespace {
 
-// A bound meant for a hang only: a test that needs it has failed already.
-constexpr auto kHang = std::chrono::seconds(60);
-
-// An in-memory store whose saves wait at a gate the test opens, as a save
-// waits for a slow disk. It records each batch it was asked to save.
-class GatedStore : public platform::MemorySettings {
-public:
-    bool writeBatch(const QList<SettingsValue>& values) override
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        ++started;
-        changed.notify_all();
-        changed.wait_for(lock, kHang, [this] { return open; });
-        saved.append(values);
-        return platform::MemorySettings::writeBatch(values);
-    }
-    QString read(const QString& app, const QString& section, const QString& key) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        readsDuringASave += started > saved.size() ? 1 : 0;
-        return platform::MemorySettings::read(app, section, key);
-    }
-    // Waits until `n` saves have started.
-    bool waitForStart(int n)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, kHang, [&] { return started >= n; });
-    }
-    void openGate()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        open = true;
-        changed.notify_all();
-    }
-    bool gateOpen()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return open;
-    }
-
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool open = false;
-    int started = 0;
-    int readsDuringASave = 0;
-    QList<QList<SettingsValue>> saved;
-};
-
-// Opens the gate when the test ends, passed or failed: declared after the
-// store, it runs before the store waits for its thread, so a failing test
-// fails at once instead of after the hang bound.
-struct OpenAtEnd {
-    GatedStore& disk;
-    ~OpenAtEnd() { disk.openGate(); }
-};
+using testsupport::GatedStore;
+using testsupport::OpenAtEnd;
 
 QList<SettingsValue> record(const QString& bank, const QString& games)
 {

@@ -1,6 +1,7 @@
 // The options window: opening, statistics panel, option groups, closing and
 // the screen-size buttons.
 #include "common/playsupport.h"
+#include "common/gatedstore.h"
 #include "common/testmain.h"
 #include "platform/realsettings.h"
 #include "reels/tables.h"
@@ -13,19 +14,13 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <limits>
-#include <mutex>
 #include <thread>
 
 using namespace testsupport;
 
 namespace {
-
-// A bound meant for a hang only: a test that needs it has failed already.
-constexpr auto kHang = std::chrono::seconds(60);
 
 // The record's files in a folder of their own, saved as the game saves them,
 // whose renames of davivuz.ini fail while `renamesToFail` counts down: a save
@@ -45,69 +40,6 @@ protected:
         --renamesToFail;
         return EIO;
     }
-};
-
-// An in-memory store on a slow disk: its saves wait at a gate the test opens,
-// on the store's own thread. A save the window thread makes while the gate
-// is shut is not held (the window would hang) but marked: the window waited.
-class GatedStore : public platform::MemorySettings {
-public:
-    bool blocksOnDisk() const override { return true; }
-    bool writeBatch(const QList<platform::SettingsValue>& values) override
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        ++started;
-        changed.notify_all();
-        if (std::this_thread::get_id() == windowThread)
-            windowWaited = windowWaited || !open;
-        else
-            changed.wait_for(lock, kHang, [this] { return open; });
-        ++saved;
-        return platform::MemorySettings::writeBatch(values);
-    }
-    QString read(const QString& app, const QString& section, const QString& key) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return platform::MemorySettings::read(app, section, key);
-    }
-    // Waits until `n` saves have started.
-    bool waitForStart(int n)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, kHang, [&] { return started >= n; });
-    }
-    void openGate()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        open = true;
-        changed.notify_all();
-    }
-    int savesDone()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return saved;
-    }
-    bool waited()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return windowWaited;
-    }
-
-private:
-    const std::thread::id windowThread = std::this_thread::get_id();
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool open = false;
-    bool windowWaited = false;
-    int started = 0;
-    int saved = 0;
-};
-
-// Opens the gate when the test ends, passed or failed: declared after the
-// window, it opens before the window's store waits for its thread.
-struct OpenAtEnd {
-    GatedStore& disk;
-    ~OpenAtEnd() { disk.openGate(); }
 };
 
 } // namespace
@@ -475,7 +407,8 @@ void TestOptions::openingKeepsTheJackpotsOfAHalfDoneSave()
 // controls answer. O.K. then saves what the player chose.
 void TestOptions::openingDoesNotWaitForTheDisk()
 {
-    GatedStore disk;
+    // On a disk, and the window thread's saves are not held but marked.
+    GatedStore disk(true, std::this_thread::get_id());
     disk.values[platform::MemorySettings::path("darirarura", "player1", "bank")] = "1250";
     disk.values[platform::MemorySettings::path("darirarura", "player1", "reelspeed")] = "2";
     disk.values[platform::MemorySettings::path("darirarura", "player1", "currentplayer")] = "Kim";
